@@ -7,17 +7,17 @@ namespace velka {
 
 namespace {
 
-std::uint32_t next_id = 0;
+std::uint32_t GlobalNextId = 0;
 
 std::uint32_t TakeId() {
-    if (next_id == 0) next_id = 1;
-    return next_id++;
+    if (GlobalNextId == 0) GlobalNextId = 1;
+    return GlobalNextId++;
 }
 
 }  // namespace
 
 void ConnectionBase::SetNextId(std::uint32_t id) {
-    next_id = id;
+    GlobalNextId = id;
 }
 
 ConnectionBase::ConnectionBase(MessageDispatcher* dispatcher, ConnectionBase* upper)

@@ -6,16 +6,16 @@ namespace velka {
 
 namespace {
 
-HttpClock replacement_clock = nullptr;
+HttpClock GlobalReplacementClock = nullptr;
 
 }  // namespace
 
 std::uint32_t HttpNow() {
-    return replacement_clock ? replacement_clock() : static_cast<std::uint32_t>(std::time(nullptr));
+    return GlobalReplacementClock ? GlobalReplacementClock() : static_cast<std::uint32_t>(std::time(nullptr));
 }
 
 void SetHttpClock(HttpClock clock) {
-    replacement_clock = clock;
+    GlobalReplacementClock = clock;
 }
 
 }  // namespace velka

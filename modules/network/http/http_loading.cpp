@@ -16,7 +16,7 @@ namespace velka {
 
 namespace {
 
-ContentDecoderFactory content_decoders;
+ContentDecoderFactory GlobalContentDecoders;
 
 int CountWaitingConnections() {
     return GlobalPendingSocketList ? GlobalPendingSocketList->CountEntries(PendingSocketEntry::kWaiting) : 0;
@@ -27,7 +27,7 @@ int CountWaitingConnections() {
 void StartHttpLoading() {
     HttpLoadHandler::Register(true);
     HostNameExpansionLoadHandler::Register(true);
-    GlobalContentDecoding = &content_decoders;
+    GlobalContentDecoding = &GlobalContentDecoders;
     // MIME documents (mail, news, MHTML) are decoded into display markup.
     GlobalMimeDecoderMaker = MimeDecoder::MakeRoot;
     // The windows show how many connections wait for a free slot.
@@ -40,7 +40,7 @@ void StartHttpLoading() {
 void StopHttpLoading() {
     HttpLoadHandler::Register(false);
     HostNameExpansionLoadHandler::Register(false);
-    if (GlobalContentDecoding == &content_decoders) GlobalContentDecoding = nullptr;
+    if (GlobalContentDecoding == &GlobalContentDecoders) GlobalContentDecoding = nullptr;
     if (GlobalMimeDecoderMaker == MimeDecoder::MakeRoot) GlobalMimeDecoderMaker = nullptr;
     if (GlobalWaitingConnectionCounter == CountWaitingConnections) GlobalWaitingConnectionCounter = nullptr;
     delete GlobalAuthenticationManager;

@@ -12,8 +12,8 @@ namespace {
 constexpr std::uint32_t kDefaultBufferKilobytes = 6;
 constexpr std::uint32_t kMaxBufferKilobytes = 9999;
 
-char* receive_buffer = nullptr;
-std::uint32_t receive_capacity = 0;
+char* GlobalReceiveBuffer = nullptr;
+std::uint32_t GlobalReceiveCapacity = 0;
 
 }  // namespace
 
@@ -27,20 +27,20 @@ std::uint32_t NetworkBufferBytes() {
 
 char* HttpReceiveBuffer(std::uint32_t& capacity) {
     const std::uint32_t wanted = NetworkBufferBytes();
-    if (!receive_buffer || receive_capacity != wanted) {
+    if (!GlobalReceiveBuffer || GlobalReceiveCapacity != wanted) {
         FreeHttpReceiveBuffer();
-        receive_buffer = static_cast<char*>(AllocateOrThrow(wanted + 1));
-        receive_capacity = wanted;
+        GlobalReceiveBuffer = static_cast<char*>(AllocateOrThrow(wanted + 1));
+        GlobalReceiveCapacity = wanted;
     }
-    capacity = receive_capacity;
-    return receive_buffer;
+    capacity = GlobalReceiveCapacity;
+    return GlobalReceiveBuffer;
 }
 
 void FreeHttpReceiveBuffer() {
-    if (receive_buffer) std::memset(receive_buffer, 0, receive_capacity + 1);
-    Deallocate(receive_buffer);
-    receive_buffer = nullptr;
-    receive_capacity = 0;
+    if (GlobalReceiveBuffer) std::memset(GlobalReceiveBuffer, 0, GlobalReceiveCapacity + 1);
+    Deallocate(GlobalReceiveBuffer);
+    GlobalReceiveBuffer = nullptr;
+    GlobalReceiveCapacity = 0;
 }
 
 }  // namespace velka

@@ -17,7 +17,7 @@ namespace velka {
 
 namespace {
 
-unsigned part_counter = 0;
+unsigned GlobalPartCounter = 0;
 
 // Finds the end of the line that starts at offset: a CR LF, a lone CR or a
 // lone LF; a CR that ends the input ends a line only when the input is
@@ -62,7 +62,7 @@ MimeMessageDecoder* MimeDecoder::MakeRoot(int attachment_url_type) {
 }
 
 unsigned MimeDecoder::NextPartNumber() {
-    return ++part_counter;
+    return ++GlobalPartCounter;
 }
 
 void MimeDecoder::Fail() {

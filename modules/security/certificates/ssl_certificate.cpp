@@ -22,10 +22,10 @@ namespace {
 
 X509* DecodeCertificate(const SslByteVector& der) { return der.DecodeWith(d2i_X509, static_cast<X509**>(nullptr)); }
 
-const DigestAlgorithm* md5_template = nullptr;
-const DigestAlgorithm* sha1_template = nullptr;
-X509_STORE* shared_store = nullptr;
-AuthoritySource* authority_source = nullptr;
+const DigestAlgorithm* GlobalMd5Template = nullptr;
+const DigestAlgorithm* GlobalSha1Template = nullptr;
+X509_STORE* GlobalSharedStore = nullptr;
+AuthoritySource* GlobalAuthoritySource = nullptr;
 
 // The ClientCertificateType values of RFC 2246.
 constexpr int kRsaSign = 1;
@@ -53,32 +53,33 @@ int CertificateIssuerLookup(X509** issuer, X509_STORE_CTX* context, X509* certif
         return 0;
     }
     // Without a source there are no trusted authorities to search.
-    if (!authority_source) return 0;
+    if (!GlobalAuthoritySource) return 0;
     const X509_STORE_CTX_check_issued_fn check_issued = X509_STORE_CTX_get_check_issued(context);
-    const bool available = authority_source->ForEachAuthorityBySubject(name, [&](const SslByteVector& der) {
-        X509* candidate = DecodeCertificate(der);
-        if (!candidate) return false;
-        const bool issued = check_issued ? check_issued(context, certificate, candidate) != 0
-                                         : X509_check_issued(candidate, certificate) == X509_V_OK;
-        if (issued) {
-            *issuer = candidate;
-            return true;
-        }
-        X509_free(candidate);
-        return false;
-    });
+    const bool available =
+        GlobalAuthoritySource->ForEachAuthorityBySubject(name, [&](const SslByteVector& der) {
+            X509* candidate = DecodeCertificate(der);
+            if (!candidate) return false;
+            const bool issued = check_issued ? check_issued(context, certificate, candidate) != 0
+                                             : X509_check_issued(candidate, certificate) == X509_V_OK;
+            if (issued) {
+                *issuer = candidate;
+                return true;
+            }
+            X509_free(candidate);
+            return false;
+        });
     if (!available) RecordLookupFailure();
     return *issuer ? 1 : 0;
 }
 
 X509_STORE* SharedStore() {
-    if (shared_store) return shared_store;
-    shared_store = X509_STORE_new();
-    if (shared_store) {
-        X509_STORE_set_verify_cb(shared_store, CertificateVerifyCallback);
-        X509_STORE_set_get_issuer(shared_store, CertificateIssuerLookup);
+    if (GlobalSharedStore) return GlobalSharedStore;
+    GlobalSharedStore = X509_STORE_new();
+    if (GlobalSharedStore) {
+        X509_STORE_set_verify_cb(GlobalSharedStore, CertificateVerifyCallback);
+        X509_STORE_set_get_issuer(GlobalSharedStore, CertificateIssuerLookup);
     }
-    return shared_store;
+    return GlobalSharedStore;
 }
 
 // The libcrypto purpose of a verification; code signing is the purpose that
@@ -98,8 +99,8 @@ int LibraryPurpose(CertificatePurpose purpose) {
 
 }  // namespace
 
-void SetAuthoritySource(AuthoritySource* source) { authority_source = source; }
-AuthoritySource* GetAuthoritySource() { return authority_source; }
+void SetAuthoritySource(AuthoritySource* source) { GlobalAuthoritySource = source; }
+AuthoritySource* GetAuthoritySource() { return GlobalAuthoritySource; }
 
 CertificateRecord::~CertificateRecord() { X509_free(certificate); }
 
@@ -166,13 +167,13 @@ int CertificateVerifyCallback(int ok, X509_STORE_CTX* context) {
 }
 
 void SslCertificate::SetDigestTemplates(const DigestAlgorithm* md5, const DigestAlgorithm* sha1) {
-    md5_template = md5;
-    sha1_template = sha1;
+    GlobalMd5Template = md5;
+    GlobalSha1Template = sha1;
 }
 
 void SslCertificate::FreeCertificateStore() {
-    X509_STORE_free(shared_store);
-    shared_store = nullptr;
+    X509_STORE_free(GlobalSharedStore);
+    GlobalSharedStore = nullptr;
 }
 
 SslCertificate::SslCertificate() {
@@ -180,8 +181,8 @@ SslCertificate::SslCertificate() {
     sha1_fingerprints_.SetParent(this);
     md5_.SetParent(this);
     sha1_.SetParent(this);
-    (void)md5_.SetAlgorithm(md5_template);
-    (void)sha1_.SetAlgorithm(sha1_template);
+    (void)md5_.SetAlgorithm(GlobalMd5Template);
+    (void)sha1_.SetAlgorithm(GlobalSha1Template);
     context_ = X509_STORE_CTX_new();
     if (!context_ || !SharedStore()) Raise(kSslClassInternal, kSslOutOfMemory);
 }
@@ -233,8 +234,8 @@ void SslCertificate::FingerprintCertificate(std::uint32_t index, X509* certifica
         SslVector16* vector;
         const EVP_MD* method;
         const DigestAlgorithm* model;
-    } prints[] = {{md5_fingerprints_.At(index), EVP_md5(), md5_template},
-                  {sha1_fingerprints_.At(index), EVP_sha1(), sha1_template}};
+    } prints[] = {{md5_fingerprints_.At(index), EVP_md5(), GlobalMd5Template},
+                  {sha1_fingerprints_.At(index), EVP_sha1(), GlobalSha1Template}};
     for (const auto& print : prints) {
         unsigned int size = 0;
         print.vector->Resize(print.model ? print.model->GetSize() : 0);
@@ -305,7 +306,8 @@ void SslCertificate::FinishChain() {
     X509_up_ref(leaf_);
     if (!context_) context_ = X509_STORE_CTX_new();
     X509_STORE_CTX_cleanup(context_);
-    if (!context_ || !SharedStore() || X509_STORE_CTX_init(context_, shared_store, leaf_, untrusted_) != 1)
+    if (!context_ || !SharedStore() ||
+        X509_STORE_CTX_init(context_, GlobalSharedStore, leaf_, untrusted_) != 1)
         Raise(kSslClassInternal, kSslOutOfMemory);
     CheckCryptoLibraryErrors(*this);
 }
@@ -463,7 +465,7 @@ void SslCertificate::GetPublicKeyHash(std::uint32_t index, SslByteVector& hash) 
     const ASN1_BIT_STRING* bits = certificate ? X509_get0_pubkey_bitstr(certificate) : nullptr;
     if (!bits) return;
     DigestHandle digest;
-    if (!digest.SetAlgorithmNew(sha1_template)) return;
+    if (!digest.SetAlgorithmNew(GlobalSha1Template)) return;
     digest.Algorithm().DigestBytes(ASN1_STRING_get0_data(bits), static_cast<std::size_t>(ASN1_STRING_length(bits)),
                                    hash);
     DrainCryptoLibraryErrors();

@@ -87,7 +87,7 @@ public:
     }
 };
 
-StoreKeyGeneration key_generation;
+StoreKeyGeneration GlobalStoreKeyGeneration;
 
 }  // namespace
 
@@ -148,10 +148,10 @@ int GenerateKeyRequest(KeyRequestFormat format, const char* challenge, int bits,
     return result;
 }
 
-void RegisterKeyGeneration() { GlobalKeyGeneration = &key_generation; }
+void RegisterKeyGeneration() { GlobalKeyGeneration = &GlobalStoreKeyGeneration; }
 
 void UnregisterKeyGeneration() {
-    if (GlobalKeyGeneration == &key_generation) GlobalKeyGeneration = nullptr;
+    if (GlobalKeyGeneration == &GlobalStoreKeyGeneration) GlobalKeyGeneration = nullptr;
 }
 
 }  // namespace velka

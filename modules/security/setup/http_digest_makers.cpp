@@ -46,16 +46,16 @@ public:
     }
 };
 
-LibraryDigestMakers makers;
+LibraryDigestMakers GlobalMakers;
 
 }  // namespace
 
 void RegisterHttpDigestMakers() {
-    GlobalDigestAuthMakers = &makers;
+    GlobalDigestAuthMakers = &GlobalMakers;
 }
 
 void UnregisterHttpDigestMakers() {
-    if (GlobalDigestAuthMakers == &makers) GlobalDigestAuthMakers = nullptr;
+    if (GlobalDigestAuthMakers == &GlobalMakers) GlobalDigestAuthMakers = nullptr;
 }
 
 }  // namespace velka

@@ -28,7 +28,7 @@ public:
     bool showing = false;
 };
 
-SecurityDialogQueue* queue = nullptr;
+SecurityDialogQueue* GlobalQueue = nullptr;
 
 void PostNext() {
     if (GlobalDispatcher) (void)GlobalDispatcher->PostMessage(MSG_SECURITY_DIALOGS, 0, 0);
@@ -50,12 +50,12 @@ SecurityDialogItem::~SecurityDialogItem() {
 }
 
 void CreateSecurityDialogQueue() {
-    if (!queue) queue = new (std::nothrow) SecurityDialogQueue();
+    if (!GlobalQueue) GlobalQueue = new (std::nothrow) SecurityDialogQueue();
 }
 
 void DestroySecurityDialogQueue() {
-    delete queue;
-    queue = nullptr;
+    delete GlobalQueue;
+    GlobalQueue = nullptr;
 }
 
 int QueueSecurityDialog(SecurityDialogRecord* record, bool at_once) {
@@ -64,26 +64,26 @@ int QueueSecurityDialog(SecurityDialogRecord* record, bool at_once) {
         SecurityDialogItem temporary(record);
         return ShowCertificateDialog(record);
     }
-    if (!queue) return 0;
+    if (!GlobalQueue) return 0;
     auto* item = new (std::nothrow) SecurityDialogItem(record);
     if (!item) return 0;
-    item->AppendTo(&queue->items);
+    item->AppendTo(&GlobalQueue->items);
     PostNext();
     return 1;
 }
 
 void ProcessSecurityDialogQueue() {
-    if (!queue || queue->showing) return;
-    auto* item = static_cast<SecurityDialogItem*>(queue->items.First());
+    if (!GlobalQueue || GlobalQueue->showing) return;
+    auto* item = static_cast<SecurityDialogItem*>(GlobalQueue->items.First());
     while (item && !item->record) {
         delete item;
-        item = static_cast<SecurityDialogItem*>(queue->items.First());
+        item = static_cast<SecurityDialogItem*>(GlobalQueue->items.First());
     }
     if (!item) return;
     item->Unlink();
-    queue->showing = true;
+    GlobalQueue->showing = true;
     (void)ShowCertificateDialog(item->record);
-    queue->showing = false;
+    GlobalQueue->showing = false;
     if (item->record && GlobalDispatcher)
         (void)GlobalDispatcher->PostMessage(item->record->reply_message, item->record->reply_id, 1);
     PostNext();

@@ -19,16 +19,16 @@ public:
     }
 };
 
-SslConnectionMakers makers;
+SslConnectionMakers GlobalMakers;
 
 }  // namespace
 
 void RegisterSslConnectionMakers() {
-    GlobalSecureLayerMakers = &makers;
+    GlobalSecureLayerMakers = &GlobalMakers;
 }
 
 void UnregisterSslConnectionMakers() {
-    if (GlobalSecureLayerMakers == &makers) GlobalSecureLayerMakers = nullptr;
+    if (GlobalSecureLayerMakers == &GlobalMakers) GlobalSecureLayerMakers = nullptr;
 }
 
 }  // namespace velka

@@ -36,7 +36,7 @@ bool PlatformPrompt(int text_id, SslByteVector& password) {
     return taken;
 }
 
-PasswordPrompt password_prompt = PlatformPrompt;
+PasswordPrompt GlobalPasswordPrompt = PlatformPrompt;
 
 void ComputeCheck(const SslByteVector& key_material, const char* check_text, const SslByteVector& plaintext,
                   SslByteVector& check) {
@@ -65,11 +65,11 @@ std::unique_ptr<SslSymmetricCipher> KeyedCipher(const SslByteVector& key_materia
 
 }  // namespace
 
-void SetPasswordPrompt(PasswordPrompt prompt) { password_prompt = prompt ? prompt : PlatformPrompt; }
+void SetPasswordPrompt(PasswordPrompt prompt) { GlobalPasswordPrompt = prompt ? prompt : PlatformPrompt; }
 
 bool PromptPassword(int text_id, SslByteVector& password) {
     password.Resize(0);
-    if (password_prompt(text_id, password)) return true;
+    if (GlobalPasswordPrompt(text_id, password)) return true;
     password.Resize(0);
     return false;
 }

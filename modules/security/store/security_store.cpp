@@ -23,7 +23,7 @@ namespace velka {
 
 namespace {
 
-SecurityStore* global_store = nullptr;
+SecurityStore* GlobalStore = nullptr;
 
 // Defaults enable the suites whose key is at least this long in bytes.
 constexpr std::uint16_t kDefaultMinimumStrength = 10;
@@ -48,7 +48,7 @@ public:
     }
 };
 
-StoreAuthoritySource store_authorities;
+StoreAuthoritySource GlobalStoreAuthorities;
 
 // Personal entries are their private keys: a key that gained its
 // certificate is still the same entry.
@@ -492,13 +492,13 @@ bool SecurityStore::SetCipherChoices(bool ssl2, int count, const int* indices) {
 }
 
 bool EnsureSecurityStore() {
-    if (global_store) return true;
+    if (GlobalStore) return true;
     auto* store = new (std::nothrow) SecurityStore();
     if (!store) return false;
-    global_store = store;
-    SetAuthoritySource(&store_authorities);
+    GlobalStore = store;
+    SetAuthoritySource(&GlobalStoreAuthorities);
     if (store->Load(0) < 0 || store->HasFailed()) {
-        global_store = nullptr;
+        GlobalStore = nullptr;
         SetAuthoritySource(nullptr);
         store->Release();
         return false;
@@ -506,12 +506,12 @@ bool EnsureSecurityStore() {
     return true;
 }
 
-SecurityStore* GlobalSecurityStore() { return global_store; }
+SecurityStore* GlobalSecurityStore() { return GlobalStore; }
 
 void ReleaseSecurityStore() {
-    SecurityStore* store = global_store;
-    global_store = nullptr;
-    if (GetAuthoritySource() == &store_authorities) SetAuthoritySource(nullptr);
+    SecurityStore* store = GlobalStore;
+    GlobalStore = nullptr;
+    if (GetAuthoritySource() == &GlobalStoreAuthorities) SetAuthoritySource(nullptr);
     if (store) store->Release();
 }
 
@@ -527,18 +527,18 @@ SecurityStore* MakeWorkingSecurityStore() {
 }
 
 bool CommitSecurityStore(SecurityStore& copy) {
-    if (!global_store) {
+    if (!GlobalStore) {
         copy.SetDeferred(false);
         copy.AddReference();
-        global_store = &copy;
-        SetAuthoritySource(&store_authorities);
+        GlobalStore = &copy;
+        SetAuthoritySource(&GlobalStoreAuthorities);
         copy.Save();
         return true;
     }
     auto* fresh = new (std::nothrow) SecurityStore();
     if (!fresh) return false;
-    const bool personal = copy.PersonalLoaded() || global_store->PersonalLoaded();
-    const bool authorities = copy.AuthoritiesLoaded() || global_store->AuthoritiesLoaded();
+    const bool personal = copy.PersonalLoaded() || GlobalStore->PersonalLoaded();
+    const bool authorities = copy.AuthoritiesLoaded() || GlobalStore->AuthoritiesLoaded();
     bool good = fresh->Load(0) >= 0 && !fresh->HasFailed();
     if (good && personal) good = fresh->Load(kLoadPersonal) >= 0 && fresh->PersonalLoaded();
     if (good && authorities) good = fresh->Load(kLoadAuthorities) >= 0 && fresh->AuthoritiesLoaded();
@@ -552,12 +552,13 @@ bool CommitSecurityStore(SecurityStore& copy) {
     const auto keeps = [](const SecurityStore& store) {
         return store.PasswordPolicy() == 0 || store.PasswordPolicy() == 2;
     };
-    if (!copy.PasswordChanged() && SslByteVector::Equals(fresh->PasswordBlock(), global_store->PasswordBlock()) &&
-        SslByteVector::Equals(fresh->PasswordCheck(), global_store->PasswordCheck()) && keeps(*fresh) &&
-        keeps(*global_store))
-        fresh->CarryCachedKeyMaterial(*global_store);
-    global_store->Release();
-    global_store = fresh;
+    if (!copy.PasswordChanged() &&
+        SslByteVector::Equals(fresh->PasswordBlock(), GlobalStore->PasswordBlock()) &&
+        SslByteVector::Equals(fresh->PasswordCheck(), GlobalStore->PasswordCheck()) && keeps(*fresh) &&
+        keeps(*GlobalStore))
+        fresh->CarryCachedKeyMaterial(*GlobalStore);
+    GlobalStore->Release();
+    GlobalStore = fresh;
     fresh->Save();
     return true;
 }

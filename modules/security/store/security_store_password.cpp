@@ -29,7 +29,7 @@ namespace {
 
 std::uint32_t SystemClock() { return static_cast<std::uint32_t>(clib::time(nullptr)); }
 
-SecurityClock security_clock = SystemClock;
+SecurityClock GlobalSecurityClock = SystemClock;
 
 constexpr int kDefaultLifetimeMinutes = 5;
 constexpr std::uint32_t kCacheKeySize = 24;
@@ -110,9 +110,9 @@ bool TakePart(const SslByteVector& buffer, std::uint32_t& at, SslByteVector& par
 
 }  // namespace
 
-void SetSecurityClock(SecurityClock clock) { security_clock = clock ? clock : SystemClock; }
+void SetSecurityClock(SecurityClock clock) { GlobalSecurityClock = clock ? clock : SystemClock; }
 
-std::uint32_t SecurityTime() { return security_clock(); }
+std::uint32_t SecurityTime() { return GlobalSecurityClock(); }
 
 bool SecurityStore::HasOldPasswordEncoding() const {
     return personal_file_version_ != 0 && personal_file_version_ <= kSecurityCertificatesMinimumVersion;
@@ -128,7 +128,7 @@ bool SecurityStore::CheckPassword(const SslByteVector& password) const {
 
 void SecurityStore::Unlock(const SslByteVector& password, const SslByteVector& secret) {
     unlocked_.Concat(password, secret);
-    cache_time_ = security_clock();
+    cache_time_ = GlobalSecurityClock();
     CacheKeyMaterial();
 }
 
@@ -257,7 +257,7 @@ bool SecurityStore::ChangePassword(const SslByteVector& old_password, const SslB
             }
             unlocked_.CopyFrom(new_material);
         }
-        cache_time_ = security_clock();
+        cache_time_ = GlobalSecurityClock();
         CacheKeyMaterial();
         ExpireCachedPassword();
         if (!good) return false;
@@ -357,7 +357,7 @@ void SecurityStore::ExpireCachedPassword() {
     if (password_policy_ == 1) {
         ForgetKeyMaterial();
     } else if (password_policy_ == 2 && cache_time_ != 0 &&
-               cache_time_ + 60u * static_cast<std::uint32_t>(LifetimeMinutes()) < security_clock()) {
+               cache_time_ + 60u * static_cast<std::uint32_t>(LifetimeMinutes()) < GlobalSecurityClock()) {
         ForgetKeyMaterial();
         cache_time_ = 0;
     }

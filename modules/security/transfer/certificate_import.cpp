@@ -222,7 +222,7 @@ public:
     }
 };
 
-DocumentCertificateImport document_import;
+DocumentCertificateImport GlobalDocumentImport;
 
 }  // namespace
 
@@ -372,10 +372,10 @@ int ImportCertificateFromDocument(BrowserWindow* window, const UrlHandle& url) {
     return result;
 }
 
-void RegisterCertificateImport() { GlobalCertificateImport = &document_import; }
+void RegisterCertificateImport() { GlobalCertificateImport = &GlobalDocumentImport; }
 
 void UnregisterCertificateImport() {
-    if (GlobalCertificateImport == &document_import) GlobalCertificateImport = nullptr;
+    if (GlobalCertificateImport == &GlobalDocumentImport) GlobalCertificateImport = nullptr;
 }
 
 }  // namespace velka
