@@ -10,7 +10,7 @@ namespace velka {
 namespace {
 
 // The first timer gets 4097.
-unsigned last_timer_id = 4096;
+unsigned GlobalLastTimerId = 4096;
 
 ListHead& RunningTimers() {
     static ListHead running;
@@ -19,7 +19,7 @@ ListHead& RunningTimers() {
 
 }  // namespace
 
-Timer::Timer() : id_(++last_timer_id) {}
+Timer::Timer() : id_(++GlobalLastTimerId) {}
 
 Timer::~Timer() {
     if (Head()) Unlink();

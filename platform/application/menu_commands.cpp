@@ -182,7 +182,7 @@ constexpr int kWidgetTextArea = 18;
 constexpr int kWidgetLineEditLike = 37;
 constexpr int kHeldPressesToClear = 3;
 
-int back_presses = 0;
+int GlobalBackPresses = 0;
 
 }  // namespace
 
@@ -196,14 +196,14 @@ int HandleBackKey(host::WindowHandle, host::WParam, host::LParam lparam) {
         Invoke(kActionBack);
         return 1;
     }
-    back_presses = released ? 0 : back_presses + 1;
+    GlobalBackPresses = released ? 0 : GlobalBackPresses + 1;
     switch (widget->GetType()) {
         case kWidgetLineEdit:
         case kWidgetLineEditLike:
-            if (back_presses > kHeldPressesToClear) {
+            if (GlobalBackPresses > kHeldPressesToClear) {
                 Invoke(kActionClear);
-                back_presses = 0;
-            } else if (back_presses == 0) {
+                GlobalBackPresses = 0;
+            } else if (GlobalBackPresses == 0) {
                 Invoke(kActionBackspace);
             }
             return 1;

@@ -10,7 +10,7 @@ namespace velka {
 
 namespace {
 
-int next_item_id = 10;
+int GlobalNextItemId = 10;
 
 // The empty text of the members an item kind does not have; kept for the
 // process's life.
@@ -21,7 +21,8 @@ const UniString& EmptyText() {
 
 }  // namespace
 
-BookmarkItem::BookmarkItem(Kind kind) : kind_(kind), id_(next_item_id++), creation_time_(clib::time(nullptr)) {}
+BookmarkItem::BookmarkItem(Kind kind)
+    : kind_(kind), id_(GlobalNextItemId++), creation_time_(clib::time(nullptr)) {}
 
 int BookmarkItem::AddChild(BookmarkItem*) {
     return kStatusFailed;

@@ -26,7 +26,7 @@ const host::DialogItem kItems[] = {
 };
 const host::DialogTemplate kTemplate{u"Certificate", 140, 111, kItems, 3};
 
-CertificateDialogState* open_state = nullptr;
+CertificateDialogState* GlobalOpenState = nullptr;
 
 // Shows what the state holds: the list of the mode and the detail entries.
 class CertificateDialog : public Dialog {
@@ -34,11 +34,11 @@ public:
     explicit CertificateDialog(CertificateDialogState* state) : Dialog(kTemplateId), state_(state) {
         RegisterDialogTemplate(kTemplateId, &kTemplate);
     }
-    ~CertificateDialog() override { open_state = nullptr; }
+    ~CertificateDialog() override { GlobalOpenState = nullptr; }
 
     void OnInit(host::WParam, host::LResult&) override {
         if (!InitFullScreen(0, kDialogMenuBar, false)) return;
-        open_state = state_;
+        GlobalOpenState = state_;
         host::WindowSystem::Current()->SetWindowText(GetWindow(), LanguageString(state_->title_id).c_str());
         host::SetDlgItemText(GetWindow(), kHeading, LanguageString(state_->heading_id).c_str());
         state_->selected_line = 0;
@@ -95,7 +95,7 @@ int ShowCertificateDialog(CertificateDialogState* state) {
 }
 
 CertificateDialogState* OpenCertificateDialogState() {
-    return open_state;
+    return GlobalOpenState;
 }
 
 }  // namespace velka

@@ -18,7 +18,7 @@ namespace {
 // Direct-colour bitmaps wider and higher than this are drawn from memory.
 constexpr int kDrawFromMemoryExtent = 1000;
 
-int device_copy_count = 0;
+int GlobalDeviceCopyCount = 0;
 
 host::Rect Edges(const PlatformRect& rect) {
     return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
@@ -32,7 +32,7 @@ ListHead& CachedDeviceBitmap::DeviceCopies() {
 }
 
 int CachedDeviceBitmap::DeviceCopyCount() {
-    return device_copy_count;
+    return GlobalDeviceCopyCount;
 }
 
 CachedDeviceBitmap::CachedDeviceBitmap(int width, int height, int has_transparent_index, int has_alpha,
@@ -250,9 +250,9 @@ DibBitmap* CachedDeviceBitmap::RefreshDeviceCopy() {
     }
     device_copy_ = std::move(copy);
     link_.PrependTo(&DeviceCopies());
-    ++device_copy_count;
+    ++GlobalDeviceCopyCount;
     int limit = IntegerPrefOrDefault(kPrefMaxNumberCachedBitmaps);
-    while (device_copy_count > limit || device_copy_count > 1) {
+    while (GlobalDeviceCopyCount > limit || GlobalDeviceCopyCount > 1) {
         auto* oldest = static_cast<CopyLink*>(DeviceCopies().Last());
         if (!oldest) break;
         oldest->owner->DropDeviceCopy();
@@ -264,7 +264,7 @@ void CachedDeviceBitmap::DropDeviceCopy() {
     if (!device_copy_) return;
     device_copy_.reset();
     link_.Unlink();
-    --device_copy_count;
+    --GlobalDeviceCopyCount;
 }
 
 }  // namespace velka

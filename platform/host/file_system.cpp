@@ -16,11 +16,11 @@ namespace host {
 
 namespace {
 
-thread_local unsigned last_error = kErrorSuccess;
+thread_local unsigned GlobalLastError = kErrorSuccess;
 
-std::mutex root_mutex;
-std::string device_root;
-std::map<int, std::u16string> special_folder_overrides;
+std::mutex GlobalRootMutex;
+std::string GlobalDeviceRoot;
+std::map<int, std::u16string> GlobalSpecialFolderOverrides;
 
 // The folders every device has, as device paths. The device keeps its
 // application data on the storage card, where the program's built-in data
@@ -87,11 +87,11 @@ unsigned ErrorFromErrno(int error, const std::string& host_path) {
 }  // namespace
 
 unsigned GetLastError() {
-    return last_error;
+    return GlobalLastError;
 }
 
 void SetLastError(unsigned error) {
-    last_error = error;
+    GlobalLastError = error;
 }
 
 PathMapper::PathMapper(std::string root) : root_(std::move(root)) {
@@ -153,15 +153,15 @@ bool IsReadOnlyDevicePath(std::u16string_view device_path) {
 }
 
 void SetDeviceRoot(const std::string& root) {
-    std::lock_guard lock(root_mutex);
-    device_root = root;
+    std::lock_guard lock(GlobalRootMutex);
+    GlobalDeviceRoot = root;
 }
 
 std::string GetDeviceRoot() {
-    std::lock_guard lock(root_mutex);
+    std::lock_guard lock(GlobalRootMutex);
     // Paths never map onto the host's own root: before the window system has
     // set the device root, the current user's default root stands for it.
-    return device_root.empty() ? DeviceConfig::DefaultRoot() : device_root;
+    return GlobalDeviceRoot.empty() ? DeviceConfig::DefaultRoot() : GlobalDeviceRoot;
 }
 
 bool PrepareDeviceRoot(const std::string& root) {
@@ -185,18 +185,18 @@ bool MapDevicePath(std::u16string_view device_path, std::string& host_path) {
 }
 
 void SetSpecialFolderPath(int folder, const std::u16string& path) {
-    std::lock_guard lock(root_mutex);
+    std::lock_guard lock(GlobalRootMutex);
     if (path.empty())
-        special_folder_overrides.erase(folder);
+        GlobalSpecialFolderOverrides.erase(folder);
     else
-        special_folder_overrides[folder] = path;
+        GlobalSpecialFolderOverrides[folder] = path;
 }
 
 bool GetSpecialFolderPath(int folder, std::u16string& path) {
     {
-        std::lock_guard lock(root_mutex);
-        auto it = special_folder_overrides.find(folder);
-        if (it != special_folder_overrides.end()) {
+        std::lock_guard lock(GlobalRootMutex);
+        auto it = GlobalSpecialFolderOverrides.find(folder);
+        if (it != GlobalSpecialFolderOverrides.end()) {
             path = it->second;
             return true;
         }

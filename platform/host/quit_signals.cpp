@@ -18,20 +18,20 @@ constexpr int kQuitSignals[] = {SIGTERM, SIGINT, SIGHUP};
 constexpr char kQuitByte = 'q';
 constexpr char kStopByte = 's';
 
-std::atomic<int> signal_pipe{-1};
-std::atomic<bool> quit_asked{false};
+std::atomic<int> GlobalSignalPipe{-1};
+std::atomic<bool> GlobalQuitAsked{false};
 
 // Only async-signal-safe calls: a byte into the pipe, or, for the second
 // signal, the default action.
 void OnQuitSignal(int number) {
-    if (quit_asked.exchange(true)) {
+    if (GlobalQuitAsked.exchange(true)) {
         signal(number, SIG_DFL);
         raise(number);
         return;
     }
     const int saved_errno = errno;
     const char byte = kQuitByte;
-    (void)!write(signal_pipe.load(), &byte, 1);
+    (void)!write(GlobalSignalPipe.load(), &byte, 1);
     errno = saved_errno;
 }
 
@@ -39,8 +39,8 @@ void OnQuitSignal(int number) {
 
 QuitSignals::QuitSignals() {
     if (pipe2(pipe_, O_CLOEXEC) != 0) return;
-    signal_pipe.store(pipe_[1]);
-    quit_asked.store(false);
+    GlobalSignalPipe.store(pipe_[1]);
+    GlobalQuitAsked.store(false);
     watcher_ = std::thread([this] { Watch(); });
     struct sigaction action = {};
     action.sa_handler = OnQuitSignal;
@@ -55,7 +55,7 @@ QuitSignals::~QuitSignals() {
     const char byte = kStopByte;
     (void)!write(pipe_[1], &byte, 1);
     watcher_.join();
-    signal_pipe.store(-1);
+    GlobalSignalPipe.store(-1);
     close(pipe_[0]);
     close(pipe_[1]);
 }

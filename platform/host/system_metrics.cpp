@@ -14,7 +14,7 @@ namespace host {
 
 namespace {
 
-std::atomic<std::uint32_t> colors[kSystemColorCount] = {
+std::atomic<std::uint32_t> GlobalColors[kSystemColorCount] = {
 #define HOST_SYSTEM_COLOR_VALUE(name, index, value) value,
     HOST_SYSTEM_COLORS(HOST_SYSTEM_COLOR_VALUE)
 #undef HOST_SYSTEM_COLOR_VALUE
@@ -24,7 +24,7 @@ std::atomic<std::uint32_t> colors[kSystemColorCount] = {
 constexpr int kWesternCodePage = 1252;
 constexpr int kUtf8CodePage = 65001;
 // 0 until it is set or taken from the locale.
-std::atomic<int> ansi_code_page{0};
+std::atomic<int> GlobalAnsiCodePage{0};
 
 struct LanguageCodePage {
     std::string_view language;
@@ -81,12 +81,12 @@ int GetSystemMetrics(int index) {
 
 std::uint32_t GetSysColor(int index) {
     index &= ~kSystemColorFlag;
-    return index >= 0 && index < kSystemColorCount ? colors[index].load() : 0;
+    return index >= 0 && index < kSystemColorCount ? GlobalColors[index].load() : 0;
 }
 
 void SetSysColor(int index, std::uint32_t color) {
     index &= ~kSystemColorFlag;
-    if (index >= 0 && index < kSystemColorCount) colors[index] = color & 0xFFFFFF;
+    if (index >= 0 && index < kSystemColorCount) GlobalColors[index] = color & 0xFFFFFF;
 }
 
 MemoryStatus GlobalMemoryStatus() {
@@ -104,13 +104,13 @@ int GetTimeZoneBias() {
 }
 
 int GetAnsiCodePage() {
-    if (int code_page = ansi_code_page; code_page) return code_page;
-    ansi_code_page = CodePageOfLocale(UserLocale());
-    return ansi_code_page;
+    if (int code_page = GlobalAnsiCodePage; code_page) return code_page;
+    GlobalAnsiCodePage = CodePageOfLocale(UserLocale());
+    return GlobalAnsiCodePage;
 }
 
 void SetAnsiCodePage(int code_page) {
-    ansi_code_page = code_page;
+    GlobalAnsiCodePage = code_page;
 }
 
 int CodePageOfLocale(std::string_view locale) {

@@ -17,7 +17,7 @@ namespace host {
 
 namespace {
 
-std::atomic<WindowSystem*> current_system{nullptr};
+std::atomic<WindowSystem*> GlobalCurrentSystem{nullptr};
 
 // The configured menu commands and the screenshot each wait for the page to
 // be done, but never longer than this (a page that never settles: an
@@ -64,7 +64,7 @@ WindowSystem::WindowSystem(const DeviceConfig& config)
         exit_deadline_set_ = true;
         exit_deadline_ = TickCount() + config_.exit_after_ms;
     }
-    current_system.store(this);
+    GlobalCurrentSystem.store(this);
 }
 
 WindowSystem::~WindowSystem() {
@@ -83,11 +83,11 @@ WindowSystem::~WindowSystem() {
         if (!top) break;
         DestroyWindow(top);
     }
-    current_system.store(nullptr);
+    GlobalCurrentSystem.store(nullptr);
 }
 
 WindowSystem* WindowSystem::Current() {
-    return current_system.load();
+    return GlobalCurrentSystem.load();
 }
 
 WindowSystem::WindowRecord* WindowSystem::Find(WindowHandle window) {

@@ -15,10 +15,10 @@ namespace {
 
 constexpr int kLookupAttempts = 3;
 
-std::atomic<AddressLookupFunction> lookup_function{nullptr};
+std::atomic<AddressLookupFunction> GlobalLookupFunction{nullptr};
 
 int Lookup(const char* name, const addrinfo* hints, addrinfo** results) {
-    AddressLookupFunction function = lookup_function.load();
+    AddressLookupFunction function = GlobalLookupFunction.load();
     return function ? function(name, nullptr, hints, results) : getaddrinfo(name, nullptr, hints, results);
 }
 
@@ -57,7 +57,7 @@ int Attempt(LookupWork& work) {
 }  // namespace
 
 void SetAddressLookupFunction(AddressLookupFunction function) {
-    lookup_function = function;
+    GlobalLookupFunction = function;
 }
 
 bool IsImmediateName(const char* name) {

@@ -17,7 +17,7 @@ namespace velka {
 namespace {
 
 constexpr std::size_t kWorkerStackSize = 0x20000;
-std::atomic<unsigned> stop_timeout_ms{3000};
+std::atomic<unsigned> GlobalStopTimeoutMs{3000};
 
 }  // namespace
 
@@ -84,7 +84,7 @@ ResolverWorker::~ResolverWorker() {
 }
 
 void ResolverWorker::SetStopTimeoutForTesting(unsigned milliseconds) {
-    stop_timeout_ms = milliseconds;
+    GlobalStopTimeoutMs = milliseconds;
 }
 
 bool ResolverWorker::Running() const {
@@ -133,7 +133,7 @@ void ResolverWorker::Stop() {
     state_->work_event.Set();
     // A thread that does not end in time is left to finish on its own: it
     // holds the shared state and touches nothing else.
-    state_->done_event.Wait(stop_timeout_ms.load());
+    state_->done_event.Wait(GlobalStopTimeoutMs.load());
     thread_.reset();
     // The request, cancelled above, is nobody's work any more; one its owner
     // released meanwhile has nobody left to delete it but the worker.

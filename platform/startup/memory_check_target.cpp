@@ -11,7 +11,7 @@ namespace velka {
 
 namespace {
 
-MemoryCheckTarget* subscribed_target = nullptr;
+MemoryCheckTarget* GlobalSubscribedTarget = nullptr;
 
 int SubscribeMemoryCheck(MemoryMonitor* monitor) {
     if (!GlobalDispatcher) return kStatusWrongState;
@@ -21,15 +21,15 @@ int SubscribeMemoryCheck(MemoryMonitor* monitor) {
         delete target;
         return status;
     }
-    subscribed_target = target;
+    GlobalSubscribedTarget = target;
     return kStatusOk;
 }
 
 void UnsubscribeMemoryCheck(MemoryMonitor*) {
-    if (!subscribed_target) return;
-    if (GlobalDispatcher) GlobalDispatcher->UnsubscribeAll(subscribed_target);
-    delete subscribed_target;
-    subscribed_target = nullptr;
+    if (!GlobalSubscribedTarget) return;
+    if (GlobalDispatcher) GlobalDispatcher->UnsubscribeAll(GlobalSubscribedTarget);
+    delete GlobalSubscribedTarget;
+    GlobalSubscribedTarget = nullptr;
 }
 
 int PostMemoryCheck(std::uint32_t delay_ms) {

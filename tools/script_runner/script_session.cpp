@@ -20,10 +20,10 @@ namespace velka {
 
 namespace {
 
-std::u16string* reported_error = nullptr;
+std::u16string* GlobalReportedError = nullptr;
 
 void RecordContextError(const char16_t* message, uint32_t length, void*) {
-    if (reported_error) reported_error->assign(message, length);
+    if (GlobalReportedError) GlobalReportedError->assign(message, length);
 }
 
 std::string Narrow(const std::u16string& text) {
@@ -164,8 +164,8 @@ bool ScriptSession::Run(const std::u16string& text, const std::u16string& origin
     ExecutionContext* context = EsCreateExecutionContext(global_, nullptr, nullptr);
     bool finished = false;
     if (context && EsPrepareCall(global_, context, program, nullptr, 0) == 0) {
-        std::u16string* outer = reported_error;
-        reported_error = &error_;
+        std::u16string* outer = GlobalReportedError;
+        GlobalReportedError = &error_;
         RunStatus run;
         int slices = 0;
         bool unfinished;
@@ -174,7 +174,7 @@ bool ScriptSession::Run(const std::u16string& text, const std::u16string& origin
             run = EsRunExecutionContext(context, &budget, false, false);
             unfinished = run == RunStatus::kPending || run == RunStatus::kSuspended;
         } while (unfinished && (slice_limit == 0 || ++slices < slice_limit));
-        reported_error = outer;
+        GlobalReportedError = outer;
         finished = run == RunStatus::kUndefined || run == RunStatus::kValue;
         if (unfinished) {
             error_ = u"step limit reached";

@@ -149,12 +149,12 @@ public:
     }
 };
 
-Makers makers;
+Makers GlobalMakers;
 
 }  // namespace
 
 void RegisterPageWidgetMakers() {
-    SetPageWidgetMakers(&makers);
+    SetPageWidgetMakers(&GlobalMakers);
 }
 
 void UnregisterPageWidgetMakers() {

@@ -30,7 +30,7 @@ const host::DialogTemplate kTemplate{u"Go to", 140, 111, kItems, 2};
 
 // The list view's own procedure, for the messages that come when the
 // dialog is already gone (the list's destruction).
-host::WindowProcedure list_view_procedure = nullptr;
+host::WindowProcedure GlobalListViewProcedure = nullptr;
 
 host::WindowSystem& System() {
     return *host::WindowSystem::Current();
@@ -67,7 +67,7 @@ void GoToDialog::OnInit(host::WParam, host::LResult& result) {
         return;
     }
     list_procedure_ = System().SetProcedure(list_view_->GetWindow(), &GoToDialog::ListProcedure);
-    list_view_procedure = list_procedure_;
+    GlobalListViewProcedure = list_procedure_;
     FocusAddressField();
     result = 0;
     (void)AddAnchor(field_, kAnchorLeft | kAnchorTop | kAnchorRight, 1, 1, 2, 2);
@@ -121,7 +121,7 @@ host::LResult GoToDialog::ListProcedure(host::WindowHandle window, unsigned mess
     host::WindowHandle dialog_window = System().GetParent(window);
     auto* dialog = dynamic_cast<GoToDialog*>(reinterpret_cast<Dialog*>(host::GetDialogParam(dialog_window)));
     if (!dialog || !dialog->list_procedure_)
-        return list_view_procedure ? list_view_procedure(window, message, first, second)
+        return GlobalListViewProcedure ? GlobalListViewProcedure(window, message, first, second)
                                    : host::DefWindowProc(window, message, first, second);
     host::WindowProcedure previous = dialog->list_procedure_;
     if (message == host::kWmSetFocus) {

@@ -27,7 +27,7 @@ const host::DialogTemplate kTemplate{u"Page information", 140, 119, kItems, 1};
 
 // The list view's own procedure, for the messages that come when the
 // dialog is already gone (the list's destruction).
-host::WindowProcedure list_view_procedure = nullptr;
+host::WindowProcedure GlobalListViewProcedure = nullptr;
 
 host::WindowSystem& System() {
     return *host::WindowSystem::Current();
@@ -94,7 +94,7 @@ void PageInfoDialog::OnInit(host::WParam, host::LResult&) {
     label_font_ = MakeFont(14, host::kWeightBold);
     value_font_ = MakeFont(14, host::kWeightNormal);
     list_procedure_ = System().SetProcedure(list_, &PageInfoDialog::ListProcedure);
-    list_view_procedure = list_procedure_;
+    GlobalListViewProcedure = list_procedure_;
 }
 
 void PageInfoDialog::OnLayout() {
@@ -143,7 +143,7 @@ host::LResult PageInfoDialog::ListProcedure(host::WindowHandle window, unsigned 
                                             host::LParam second) {
     auto* dialog = dynamic_cast<PageInfoDialog*>(reinterpret_cast<Dialog*>(host::GetDialogParam(System().GetParent(window))));
     if (!dialog || !dialog->list_procedure_)
-        return list_view_procedure ? list_view_procedure(window, message, first, second)
+        return GlobalListViewProcedure ? GlobalListViewProcedure(window, message, first, second)
                                    : host::DefWindowProc(window, message, first, second);
     if (message == host::kWmKeyDown) {
         unsigned key = static_cast<unsigned>(first & 0xFFFF);
