@@ -61,10 +61,10 @@ TEST(HostNameCandidatesTest, PrefixesAndSuffixesInTheirOrder) {
 }
 
 // The names the resolver knows, all on this machine.
-std::set<std::string> known_names;
+std::set<std::string> GlobalKnownNames;
 
 int LookUpKnownNames(const char* name, const char* service, const addrinfo* hints, addrinfo** results) {
-    if (!known_names.count(name)) return EAI_NONAME;
+    if (!GlobalKnownNames.count(name)) return EAI_NONAME;
     return getaddrinfo("127.0.0.1", service, hints, results);
 }
 
@@ -78,7 +78,7 @@ protected:
     }
     void TearDown() override {
         SetAddressLookupFunction(nullptr);
-        known_names.clear();
+        GlobalKnownNames.clear();
         PageLoadTest::TearDown();
     }
     std::string UrlOn(const char* host) const {
@@ -89,7 +89,7 @@ protected:
 };
 
 TEST_F(HostNameExpansionTest, TheFirstCandidateThatExistsGetsAnInternalRedirection) {
-    known_names = {"www.intra.com"};
+    GlobalKnownNames = {"www.intra.com"};
     PageWindow window;
     UrlHandle url = Url(UrlOn("intra"));
     ASSERT_TRUE(LoadAndWait(url, window));
@@ -108,7 +108,7 @@ TEST_F(HostNameExpansionTest, TheFirstCandidateThatExistsGetsAnInternalRedirecti
 }
 
 TEST_F(HostNameExpansionTest, ABareNameThatExistsLoadsAsItIs) {
-    known_names = {"intra", "www.intra.com"};
+    GlobalKnownNames = {"intra", "www.intra.com"};
     PageWindow window;
     UrlHandle url = Url(UrlOn("intra"));
     ASSERT_TRUE(LoadAndWait(url, window));

@@ -298,16 +298,16 @@ TEST_F(SocketConnectionTest, TheSeventhConnectionWaitsUntilOneIsGivenBack) {
 
 // Lookups of "shared.test" (this machine), counted; they run on the
 // resolver's worker threads.
-std::atomic<int> shared_lookups{0};
+std::atomic<int> GlobalSharedLookups{0};
 
 int LookUpSharedName(const char* name, const char* service, const addrinfo* hints, addrinfo** results) {
     if (std::strcmp(name, "shared.test") != 0) return EAI_NONAME;
-    ++shared_lookups;
+    ++GlobalSharedLookups;
     return getaddrinfo("127.0.0.1", service, hints, results);
 }
 
 TEST_F(SocketConnectionTest, TwoConnectionsToOneHostShareOneLookup) {
-    shared_lookups = 0;
+    GlobalSharedLookups = 0;
     SetAddressLookupFunction(&LookUpSharedName);
     PlainSocket server = PlainSocket::Listen(4);
     HostRecord* host = Host("shared.test");
@@ -320,7 +320,7 @@ TEST_F(SocketConnectionTest, TwoConnectionsToOneHostShareOneLookup) {
     const bool both = PumpUntil([&] { return first->established == 1 && second->established == 1; });
     SetAddressLookupFunction(nullptr);
     ASSERT_TRUE(both);
-    EXPECT_EQ(shared_lookups, 1);
+    EXPECT_EQ(GlobalSharedLookups, 1);
     EXPECT_EQ(host->OpenSockets(), 2u);
     EXPECT_TRUE(first->failures.empty());
     EXPECT_TRUE(second->failures.empty());

@@ -53,10 +53,10 @@ private:
     }
 };
 
-std::vector<unsigned> characters;
+std::vector<unsigned> GlobalCharacters;
 
 host::LResult ProgramWindowProc(host::WindowHandle window, unsigned message, host::WParam wparam, host::LParam lparam) {
-    if (message == host::kWmChar) characters.push_back(static_cast<unsigned>(wparam));
+    if (message == host::kWmChar) GlobalCharacters.push_back(static_cast<unsigned>(wparam));
     return host::DefWindowProc(window, message, wparam, lparam);
 }
 
@@ -68,7 +68,7 @@ protected:
         ASSERT_NE(velka::GlobalInputRouter, nullptr);
         velka::GlobalInputRouter->SetKeyboardFocus(&focused_, 0);
         velka::LastKeyDown = 0;
-        characters.clear();
+        GlobalCharacters.clear();
         host::WindowClass top_level{0, &ProgramWindowProc, u"VkWindow"};
         ASSERT_TRUE(host::RegisterWindowClass(top_level));
         window_ = host::CreateWindow(0, u"VkWindow", u"", 0, 0, 0, 10, 10, nullptr, nullptr);
@@ -108,14 +108,14 @@ TEST_F(KeyPreTranslationTest, ControlLetterIsAPressOfTheUpperCaseLetterAndConsum
     system_->InjectKey('R', true);
     DrainThroughRouter();
     EXPECT_EQ(Calls(), "dE022/1 pE022/1 d52/1 p52/1 ");
-    EXPECT_TRUE(characters.empty());  // consumed: never translated into a character
+    EXPECT_TRUE(GlobalCharacters.empty());  // consumed: never translated into a character
 }
 
 TEST_F(KeyPreTranslationTest, AnUnhandledControlLetterIsTranslatedAsUsual) {
     system_->InjectKey(0x11, true);
     system_->InjectKey('R', true);
     DrainThroughRouter();
-    EXPECT_EQ(characters, (std::vector<unsigned>{0x12}));  // control-R
+    EXPECT_EQ(GlobalCharacters, (std::vector<unsigned>{0x12}));  // control-R
 }
 
 TEST_F(KeyPreTranslationTest, CharactersArePressesWithoutControlAndAltAndSpaceBecomesTheSpaceKey) {
@@ -135,7 +135,7 @@ TEST_F(KeyPreTranslationTest, KeysOfOtherWindowsDoNotReachTheRouter) {
     system_->InjectKey('Q', true);
     DrainThroughRouter();
     EXPECT_TRUE(focused_.calls.empty());
-    EXPECT_EQ(characters, (std::vector<unsigned>{'q'}));
+    EXPECT_EQ(GlobalCharacters, (std::vector<unsigned>{'q'}));
 }
 
 TEST_F(KeyPreTranslationTest, ScrollBarsAndApplicationCommandsBecomeUserActions) {

@@ -13,12 +13,12 @@ constexpr unsigned kOrdinary = 0x8100;
 constexpr unsigned kPriority = 0x8210;  // input-state update
 constexpr unsigned kWindowMessage = host::kWmUser + 5;
 
-std::vector<unsigned> order;
-host::WindowHandle observer = nullptr;
+std::vector<unsigned> GlobalOrder;
+host::WindowHandle GlobalObserver = nullptr;
 
 host::LResult ObserverProc(host::WindowHandle window, unsigned message, host::WParam wparam, host::LParam lparam) {
     if (message == kWindowMessage) {
-        order.push_back(message + static_cast<unsigned>(wparam));
+        GlobalOrder.push_back(message + static_cast<unsigned>(wparam));
         // The first window message brings a second one.
         if (wparam == 0) host::PostMessage(window, kWindowMessage, 1, 0);
         return 0;
@@ -33,16 +33,16 @@ protected:
         CreateMainWindow();
         ASSERT_NE(GlobalMessageQueue, nullptr);
         GlobalMessageQueue->SetTarget(&sink_);
-        order.clear();
+        GlobalOrder.clear();
         sink_.on_message = [](unsigned message) {
-            order.push_back(message);
-            if (message == kOrdinary + 1) host::PostMessage(observer, kWindowMessage, 5, 0);
+            GlobalOrder.push_back(message);
+            if (message == kOrdinary + 1) host::PostMessage(GlobalObserver, kWindowMessage, 5, 0);
         };
         host::WindowClass observer_class{0, &ObserverProc, u"Observer"};
         ASSERT_TRUE(host::RegisterWindowClass(observer_class));
-        observer = host::CreateWindow(0, u"Observer", u"", 0, 0, 0, 1, 1, nullptr, nullptr);
+        GlobalObserver = host::CreateWindow(0, u"Observer", u"", 0, 0, 0, 1, 1, nullptr, nullptr);
         Drain();  // the start message and whatever else the start left
-        order.clear();
+        GlobalOrder.clear();
     }
 
     // Runs the loop until the queue and the window system are idle.
@@ -68,24 +68,25 @@ TEST_F(MessageQueueTest, PriorityRecordsGoAheadOfOrdinaryOnesInTheirOwnOrder) {
     ASSERT_EQ(GlobalMessageQueue->PostMessage(kPriority, nullptr, 1, 0), 0);
     ASSERT_EQ(GlobalMessageQueue->PostMessage(0x817A, nullptr, 2, 0), 0);
     RunUntilIdle();
-    EXPECT_EQ(order, (std::vector<unsigned>{kPriority, 0x817A, kOrdinary + 10, kOrdinary + 11, kOrdinary + 12}));
+    EXPECT_EQ(GlobalOrder,
+              (std::vector<unsigned>{kPriority, 0x817A, kOrdinary + 10, kOrdinary + 11, kOrdinary + 12}));
     EXPECT_EQ(sink_.messages[0].first, 1u);
     EXPECT_EQ(sink_.messages[1].first, 2u);
 }
 
 TEST_F(MessageQueueTest, AnOrdinaryRecordWaitsForPendingWindowMessages) {
-    host::PostMessage(observer, kWindowMessage, 0, 0);
+    host::PostMessage(GlobalObserver, kWindowMessage, 0, 0);
     ASSERT_EQ(GlobalMessageQueue->PostMessage(kOrdinary, nullptr, 0, 0), 0);
     RunUntilIdle();
     // The window message that the first one posted also goes first.
-    EXPECT_EQ(order, (std::vector<unsigned>{kWindowMessage, kWindowMessage + 1, kOrdinary}));
+    EXPECT_EQ(GlobalOrder, (std::vector<unsigned>{kWindowMessage, kWindowMessage + 1, kOrdinary}));
 }
 
 TEST_F(MessageQueueTest, APriorityRecordDoesNotWaitForLaterWindowMessages) {
-    host::PostMessage(observer, kWindowMessage, 0, 0);
+    host::PostMessage(GlobalObserver, kWindowMessage, 0, 0);
     ASSERT_EQ(GlobalMessageQueue->PostMessage(kPriority, nullptr, 0, 0), 0);
     RunUntilIdle();
-    EXPECT_EQ(order, (std::vector<unsigned>{kWindowMessage, kPriority, kWindowMessage + 1}));
+    EXPECT_EQ(GlobalOrder, (std::vector<unsigned>{kWindowMessage, kPriority, kWindowMessage + 1}));
 }
 
 TEST_F(MessageQueueTest, OneRecordIsDeliveredPerWakeUp) {
@@ -94,36 +95,36 @@ TEST_F(MessageQueueTest, OneRecordIsDeliveredPerWakeUp) {
     RunUntilIdle();
     // The window message posted while the first record was delivered comes
     // before the second record.
-    EXPECT_EQ(order, (std::vector<unsigned>{kOrdinary + 1, kWindowMessage + 5, kOrdinary + 2}));
+    EXPECT_EQ(GlobalOrder, (std::vector<unsigned>{kOrdinary + 1, kWindowMessage + 5, kOrdinary + 2}));
 }
 
 TEST_F(MessageQueueTest, AReceiverMayPostAndDispatchAllEmptiesTheQueue) {
     sink_.on_message = [](unsigned message) {
-        order.push_back(message);
+        GlobalOrder.push_back(message);
         if (message == kOrdinary) (void)GlobalMessageQueue->PostMessage(kOrdinary + 3, nullptr, 0, 0);
     };
     ASSERT_EQ(GlobalMessageQueue->PostMessage(kOrdinary, nullptr, 7, -9), 0);
     GlobalMessageQueue->DispatchAll();
-    EXPECT_EQ(order, (std::vector<unsigned>{kOrdinary, kOrdinary + 3}));
+    EXPECT_EQ(GlobalOrder, (std::vector<unsigned>{kOrdinary, kOrdinary + 3}));
     EXPECT_EQ(sink_.messages[0].second, -9);
 }
 
 TEST_F(MessageQueueTest, WhileClosingTheLoopNoLongerWakesTheQueue) {
     velka::ClosingFlag = 1;
-    host::PostMessage(observer, kWindowMessage, 0, 0);
+    host::PostMessage(GlobalObserver, kWindowMessage, 0, 0);
     ASSERT_EQ(GlobalMessageQueue->PostMessage(kOrdinary, nullptr, 0, 0), 0);
     RunUntilIdle();
-    EXPECT_EQ(order, (std::vector<unsigned>{kWindowMessage, kWindowMessage + 1}));
+    EXPECT_EQ(GlobalOrder, (std::vector<unsigned>{kWindowMessage, kWindowMessage + 1}));
 }
 
 TEST_F(MessageQueueTest, ANestedLoopEndsWithTheFirstMessageAfterItsObjectLeftTheModalSet) {
     static int modal_object;
     sink_.on_message = [](unsigned message) {
-        order.push_back(message);
+        GlobalOrder.push_back(message);
         if (message == kOrdinary) {
             // A modal window's loop, inside a core message.
             velka::RunMessageLoop(GlobalMessageQueue, &modal_object);
-            order.push_back(0);
+            GlobalOrder.push_back(0);
         } else if (message == kOrdinary + 1) {
             GlobalMessageQueue->RemoveModal(&modal_object);
         }
@@ -134,21 +135,21 @@ TEST_F(MessageQueueTest, ANestedLoopEndsWithTheFirstMessageAfterItsObjectLeftThe
     RunUntilIdle();
     // Core messages flowed in the nested loop; it ended right after the
     // removal, and the outer loop delivered the rest.
-    EXPECT_EQ(order, (std::vector<unsigned>{kOrdinary, kOrdinary + 1, 0, kOrdinary + 2}));
+    EXPECT_EQ(GlobalOrder, (std::vector<unsigned>{kOrdinary, kOrdinary + 1, 0, kOrdinary + 2}));
     EXPECT_FALSE(GlobalMessageQueue->IsModal(&modal_object));
 }
 
 TEST_F(MessageQueueTest, ANestedLoopHandsTheQuitMessageOnToTheOuterLoop) {
     static int modal_object;
     sink_.on_message = [](unsigned message) {
-        order.push_back(message);
+        GlobalOrder.push_back(message);
         host::PostQuitMessage(4);
         velka::RunMessageLoop(GlobalMessageQueue, &modal_object);
-        order.push_back(0);
+        GlobalOrder.push_back(0);
     };
     ASSERT_EQ(GlobalMessageQueue->PostMessage(kOrdinary, nullptr, 0, 0), 0);
     EXPECT_EQ(GlobalMessageQueue->Run(), 0);  // ends instead of waiting forever
-    EXPECT_EQ(order, (std::vector<unsigned>{kOrdinary, 0}));
+    EXPECT_EQ(GlobalOrder, (std::vector<unsigned>{kOrdinary, 0}));
     GlobalMessageQueue->RemoveModal(&modal_object);
 }
 
@@ -157,7 +158,7 @@ TEST_F(MessageQueueTest, RecordsLeftAtDeletionAreNotDelivered) {
     delete GlobalMessageQueue;
     GlobalMessageQueue = nullptr;
     Drain();
-    EXPECT_TRUE(order.empty());
+    EXPECT_TRUE(GlobalOrder.empty());
     EXPECT_EQ(velka::MessageWindowHandle, nullptr);
 }
 

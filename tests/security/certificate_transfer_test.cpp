@@ -24,7 +24,7 @@ using namespace velka;
 using CertificateTransferTest = velka::testing::TransferStoreTest;
 using velka::testing::CountOf;
 using velka::testing::FixtureFolder;
-using velka::testing::passwords;
+using velka::testing::GlobalPasswords;
 using velka::testing::ReadFile;
 using velka::testing::RunCommand;
 
@@ -61,7 +61,7 @@ TEST_F(CertificateTransferTest, ARefusedDialogInstallsNothing) {
 }
 
 TEST_F(CertificateTransferTest, AWrongPkcs12PasswordShowsTwoBoxes) {
-    passwords = {"not the password"};
+    GlobalPasswords = {"not the password"};
     EXPECT_EQ(Import("user.p12", CertificateImportKind::kAuthority), 0);
     EXPECT_EQ(boxes_, (std::vector<std::string>{"#21754", "#21329"}));
     EXPECT_TRUE(Names(true).empty());
@@ -86,7 +86,7 @@ TEST_F(CertificateTransferTest, APkcs12FileInstallsKeyCertificateAndIssuers) {
     // The stored key opens under the password to the certificate's key.
     CertificateListEntry* entry = GlobalSecurityStore()->GetEntry(true, 0);
     ASSERT_NE(entry, nullptr);
-    passwords = {"secret1"};
+    GlobalPasswords = {"secret1"};
     SslPublicKey* key = entry->Certificate()->GetPublicKey(0);
     ASSERT_NE(key, nullptr);
     EXPECT_TRUE(GlobalSecurityStore()->UnprotectPrivateKey(entry->encrypted_key, entry->key_check, *key));
@@ -185,7 +185,7 @@ TEST_F(CertificateTransferTest, ExportsAreReadByOpensslsCommands) {
     EXPECT_EQ(container->Kind(), CertificateContainerKind::kSignedData);
     EXPECT_EQ(sk_X509_num(container->Certificates()), 3);
     // PKCS #12 with the key, under a new password.
-    passwords = {"secret1", "Export2x", "Export2x"};
+    GlobalPasswords = {"secret1", "Export2x", "Export2x"};
     ASSERT_EQ(ExportPkcs12(*GlobalSecurityStore(), out.c_str(), 0), 1);
     const std::string bundle = RunCommand("openssl pkcs12 -nodes -passin pass:Export2x -in " + out.string());
     EXPECT_EQ(CountOf(bundle, "BEGIN PRIVATE KEY"), 1) << bundle;
@@ -231,7 +231,7 @@ TEST_F(CertificateTransferTest, TheManagersImportAFileIntoTheirWorkingCopy) {
         CertificateDialogContext personal(kDialogPersonalManager);
         std::u16string line;
         EXPECT_FALSE(personal.GetCertificateListText(0, line));
-        passwords = {"export1", "secret1", "secret1"};
+        GlobalPasswords = {"export1", "secret1", "secret1"};
         EXPECT_EQ(personal.ImportCertificateFile(u"\\import\\user.p12", nullptr), 1);
         EXPECT_EQ(personal.LineCacheCount(), 1);
         ASSERT_TRUE(personal.GetCertificateListText(0, line));

@@ -17,8 +17,8 @@ namespace {
 using namespace velka;
 using namespace velka::testing;
 
-std::uint32_t fake_now = 0;
-std::uint32_t FakeClock() { return fake_now; }
+std::uint32_t GlobalFakeNow = 0;
+std::uint32_t FakeClock() { return GlobalFakeNow; }
 
 constexpr std::uint32_t At(int hours, int minutes, int seconds) {
     return static_cast<std::uint32_t>((hours * 60 + minutes) * 60 + seconds);
@@ -50,17 +50,17 @@ protected:
 
 TEST_F(ClientCertificateCacheTest, AKeptCertificateLivesFiveMinutesAfterItsLastUse) {
     ASSERT_NE(Chosen(), nullptr);
-    fake_now = At(10, 0, 0);
+    GlobalFakeNow = At(10, 0, 0);
     port_->SetClientCertificate(Chosen());
     ASSERT_TRUE(port_->HasClientCertificate());
-    fake_now = At(10, 4, 0);
+    GlobalFakeNow = At(10, 4, 0);
     std::unique_ptr<ClientCertificateCandidate> used(port_->CopyClientCertificate());
     ASSERT_NE(used, nullptr);
     EXPECT_EQ(used->entry, Chosen());
-    fake_now = At(10, 8, 30);
+    GlobalFakeNow = At(10, 8, 30);
     ExpireCachedClientCertificates();
     EXPECT_TRUE(port_->HasClientCertificate());
-    fake_now = At(10, 9, 1);
+    GlobalFakeNow = At(10, 9, 1);
     ExpireCachedClientCertificates();
     EXPECT_FALSE(port_->HasClientCertificate());
     EXPECT_EQ(port_->CopyClientCertificate(), nullptr);

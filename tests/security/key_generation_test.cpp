@@ -24,7 +24,7 @@ namespace {
 using namespace velka;
 
 using velka::testing::AnswerPassword;
-using velka::testing::passwords;
+using velka::testing::GlobalPasswords;
 using velka::testing::RunCommand;
 
 TEST(KeyGeneration, SizesRunFrom512To3072) {
@@ -48,7 +48,7 @@ protected:
         GetFolder(kFolderData)->SetPath(u"\\data\\");
         GetFolder(kFolderCache)->SetPath(u"\\cache\\");
         SetPasswordPrompt(AnswerPassword);
-        passwords = {"secret1", "secret1"};
+        GlobalPasswords = {"secret1", "secret1"};
         ASSERT_TRUE(EnsureSecurityStore());
     }
     void TearDown() override {
@@ -79,7 +79,7 @@ protected:
         SecurityStore* store = GlobalSecurityStore();
         CertificateListEntry* entry = store->GetEntry(true, 0);
         if (!entry) return "no entry";
-        passwords = {"secret1"};
+        GlobalPasswords = {"secret1"};
         if (!store->ObtainPassword()) return "no password";
         SslSecretVector32 der;
         const UnprotectResult opened =
@@ -124,7 +124,7 @@ TEST_F(KeyGenerationTest, APkcs10RequestVerifiesAndCarriesTheStoredKey) {
         std::filesystem::remove_all(root_ / "data");
         std::filesystem::create_directories(root_ / "data");
         ASSERT_TRUE(EnsureSecurityStore());
-        passwords = {"secret1", "secret1"};
+        GlobalPasswords = {"secret1", "secret1"};
         ASSERT_EQ(GenerateKeyRequest(KeyRequestFormat::kPkcs10, test.challenge, 512, output_, sizeof output_,
                                      nullptr, nullptr),
                   1);
@@ -181,7 +181,7 @@ TEST_F(KeyGenerationTest, TheIssuedCertificateJoinsItsStoredKey) {
 }
 
 TEST_F(KeyGenerationTest, WithoutAPasswordNothingIsSubmitted) {
-    passwords.clear();
+    GlobalPasswords.clear();
     EXPECT_EQ(GenerateKeyRequest(KeyRequestFormat::kPkcs10, "x", 512, output_, sizeof output_, nullptr, nullptr), 0);
     EXPECT_EQ(output_[0], '\0');
     EXPECT_EQ(GlobalSecurityStore()->GetEntry(true, 0), nullptr);

@@ -53,7 +53,7 @@ protected:
     // Creates the password "secret1" with the prompt of the tests.
     void CreatePassword() {
         SetPasswordPrompt(velka::testing::AnswerPassword);
-        velka::testing::passwords = {"secret1", "secret1"};
+        velka::testing::GlobalPasswords = {"secret1", "secret1"};
         ASSERT_TRUE(GlobalSecurityStore()->ObtainOrCreatePassword());
         GlobalSecurityStore()->ExpireCachedPassword();
         GlobalSecurityStore()->ForgetKeyMaterial();

@@ -104,10 +104,10 @@ TEST_F(PasswordUpgradeTest, ABlockUnderTheNarrowedPasswordIsConvertedToTheTypedO
             copy.CopyFrom(store_->PasswordBlock());
             return copy;
         }();
-        passwords.assign(test.answers.begin(), test.answers.end());
+        GlobalPasswords.assign(test.answers.begin(), test.answers.end());
         SslSecretVector32 typed = Bytes(test.typed);
         ASSERT_TRUE(store_->UpgradeOldPassword(typed));
-        EXPECT_TRUE(passwords.empty());
+        EXPECT_TRUE(GlobalPasswords.empty());
         EXPECT_TRUE(store_->CheckPassword(typed));
         EXPECT_EQ(!SslByteVector::Equals(old_block, store_->PasswordBlock()), test.converted);
         if (test.converted) {
@@ -138,7 +138,7 @@ TEST_F(PasswordUpgradeTest, APasswordCommittedOverAnOldFileIsReadBack) {
     ASSERT_NE(copy, nullptr);
     ASSERT_EQ(copy->Load(kLoadPersonal), 0);
     copy->SetDeferred(true);
-    passwords = {"secret1", "secret1"};
+    GlobalPasswords = {"secret1", "secret1"};
     ASSERT_TRUE(ChangeSecurityPassword(*copy));
     ASSERT_TRUE(CommitSecurityStore(*copy));
     copy->Release();
@@ -154,7 +154,7 @@ TEST_F(PasswordUpgradeTest, APasswordCommittedOverAnOldFileIsReadBack) {
 // failed and the old password stays.
 TEST_F(PasswordUpgradeTest, AFailedReplacementOfAWeakPasswordIsShownInABox) {
     WritePersonalFile(kSecurityFilesVersion, "weak", false);
-    passwords = {"weak", "strong1", "strong1"};
+    GlobalPasswords = {"weak", "strong1", "strong1"};
     EXPECT_FALSE(store_->ObtainPassword());
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_NE(boxes_[0].find("#21285"), std::string::npos);
@@ -192,12 +192,12 @@ TEST_F(PasswordUpgradeTest, MailSecretsOpenOnlyUnderTheirPassword) {
 
     // Without a password of its own the secret is kept under the store's,
     // which the first use creates.
-    passwords = {"secret1", "secret1"};
+    GlobalPasswords = {"secret1", "secret1"};
     ASSERT_TRUE(ProtectMailPassword(secret, nullptr, buffer));
     ASSERT_TRUE(GlobalSecurityStore()->HasPassword());
     GlobalSecurityStore()->SetPasswordPolicy(1);
     GlobalSecurityStore()->ExpireCachedPassword();
-    passwords = {"secret1"};
+    GlobalPasswords = {"secret1"};
     ASSERT_TRUE(UnprotectMailPassword(buffer, nullptr, opened));
     EXPECT_TRUE(SslByteVector::Equals(opened, secret));
     EXPECT_FALSE(UnprotectMailPassword(buffer, nullptr, opened));  // cancelled

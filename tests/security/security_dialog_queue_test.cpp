@@ -20,7 +20,7 @@ constexpr unsigned kReply = 0x9001;
 
 // What happened, in order: "shown N" when dialog N answered, "reply N" when
 // its reply message arrived.
-std::vector<std::string> events;
+std::vector<std::string> GlobalEvents;
 
 class RecordedDialog : public SecurityDialogRecord {
 public:
@@ -34,7 +34,9 @@ public:
         return n == 0;
     }
     const char16_t* GetCertificateListEntry(int /*n*/) override { return nullptr; }
-    void CertificateDialogCommand(int /*kind*/) override { events.push_back("shown " + std::to_string(number_)); }
+    void CertificateDialogCommand(int /*kind*/) override {
+        GlobalEvents.push_back("shown " + std::to_string(number_));
+    }
 
 private:
     int number_;
@@ -43,7 +45,7 @@ private:
 class ReplyListener : public MessageTarget {
 public:
     int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override {
-        if (message == kReply && second == 1) events.push_back("reply " + std::to_string(first));
+        if (message == kReply && second == 1) GlobalEvents.push_back("reply " + std::to_string(first));
         return 0;
     }
 };
@@ -55,7 +57,7 @@ protected:
     SecurityDialogQueueTest() : system_(host::DeviceConfig()) {}
 
     void SetUp() override {
-        events.clear();
+        GlobalEvents.clear();
         GlobalMessageQueuePort = &queue_;
         GlobalDispatcher = new MessageDispatcher();
         for (std::uintptr_t id = 1; id <= 3; ++id) ASSERT_EQ(GlobalDispatcher->Subscribe(&listener_, kReply, id), 0);
@@ -87,12 +89,12 @@ TEST_F(SecurityDialogQueueTest, DialogsShowOneAfterTheOtherEachRepliedFirst) {
     RecordedDialog second(2);
     EXPECT_EQ(QueueSecurityDialog(&first, false), 1);
     EXPECT_EQ(QueueSecurityDialog(&second, false), 1);
-    EXPECT_TRUE(events.empty());
+    EXPECT_TRUE(GlobalEvents.empty());
     nested_ = true;
     queue_.Pump();
     // Every queued dialog posted its turn: the second dialog's turn comes
     // before the first one's reply, which was posted as it closed.
-    EXPECT_EQ(events, (std::vector<std::string>{"shown 1", "shown 2", "reply 1", "reply 2"}));
+    EXPECT_EQ(GlobalEvents, (std::vector<std::string>{"shown 1", "shown 2", "reply 1", "reply 2"}));
     EXPECT_EQ(first.item, nullptr);
     EXPECT_EQ(queue_.Waiting(), 0u);
 }
@@ -106,11 +108,11 @@ TEST_F(SecurityDialogQueueTest, AGoneRecordIsDroppedAndAtOnceShowsNow) {
     EXPECT_EQ(QueueSecurityDialog(&third, false), 1);
     delete gone;
     queue_.Pump();
-    EXPECT_EQ(events, (std::vector<std::string>{"shown 1", "shown 3", "reply 1", "reply 3"}));
-    events.clear();
+    EXPECT_EQ(GlobalEvents, (std::vector<std::string>{"shown 1", "shown 3", "reply 1", "reply 3"}));
+    GlobalEvents.clear();
     RecordedDialog now(1);
     EXPECT_EQ(QueueSecurityDialog(&now, true), 0);
-    EXPECT_EQ(events, std::vector<std::string>{"shown 1"});
+    EXPECT_EQ(GlobalEvents, std::vector<std::string>{"shown 1"});
     EXPECT_EQ(now.item, nullptr);
     EXPECT_EQ(QueueSecurityDialog(nullptr, false), 0);
 }

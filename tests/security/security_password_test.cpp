@@ -30,20 +30,20 @@ SslSecretVector32 Bytes(const std::string& text) {
 
 // The prompt of the tests: answers from a queue, cancels when it is empty,
 // and records which texts were shown.
-std::deque<std::string> answers;
-std::vector<int> prompts;
+std::deque<std::string> GlobalAnswers;
+std::vector<int> GlobalPrompts;
 
 bool AnswerPrompt(int text_id, SslByteVector& password) {
-    prompts.push_back(text_id);
-    if (answers.empty()) return false;
-    const std::string answer = answers.front();
-    answers.pop_front();
+    GlobalPrompts.push_back(text_id);
+    if (GlobalAnswers.empty()) return false;
+    const std::string answer = GlobalAnswers.front();
+    GlobalAnswers.pop_front();
     password.Assign(reinterpret_cast<const unsigned char*>(answer.data()), static_cast<std::uint32_t>(answer.size()));
     return true;
 }
 
-std::uint32_t fake_now = 1000000;
-std::uint32_t FakeClock() { return fake_now; }
+std::uint32_t GlobalFakeNow = 1000000;
+std::uint32_t FakeClock() { return GlobalFakeNow; }
 
 TEST(SecurityPassword, StrengthFollowsTheRule) {
     struct Case {
@@ -90,8 +90,8 @@ protected:
         GetFolder(kFolderData)->SetPath(u"\\data\\");
         SetPasswordPrompt(AnswerPrompt);
         SetSecurityClock(FakeClock);
-        answers.clear();
-        prompts.clear();
+        GlobalAnswers.clear();
+        GlobalPrompts.clear();
         ASSERT_TRUE(EnsureSecurityStore());
         store_ = GlobalSecurityStore();
         ASSERT_EQ(store_->Load(kLoadPersonal), 0);
@@ -114,11 +114,11 @@ protected:
 
     // Stores the suite's key, creating the password "secret1".
     void StoreKey() {
-        answers = {"secret1", "secret1"};
+        GlobalAnswers = {"secret1", "secret1"};
         const SslSecretVector32 identifier = Bytes("twenty bytes of id..");
         ASSERT_EQ(store_->AddPrivateKey(StoredKeyType::kRsa, 1024, key_der_, identifier, u"example.com"), 1);
         ASSERT_TRUE(store_->HasPassword());
-        prompts.clear();
+        GlobalPrompts.clear();
     }
 
     // Unlocks the stored key into a key object.
@@ -136,11 +136,12 @@ protected:
 };
 
 TEST_F(SecurityPasswordStoreTest, TheFirstKeyCreatesThePassword) {
-    answers = {"weak", "secret1", "secret1"};
+    GlobalAnswers = {"weak", "secret1", "secret1"};
     const SslSecretVector32 identifier = Bytes("twenty bytes of id..");
     ASSERT_EQ(store_->AddPrivateKey(StoredKeyType::kRsa, 1024, key_der_, identifier, u"example.com"), 1);
     // The weak entry was asked for again, then confirmed.
-    EXPECT_EQ(prompts, (std::vector<int>{kPromptFirstPassword, kPromptFirstPassword, kPromptConfirmPassword}));
+    EXPECT_EQ(GlobalPrompts,
+              (std::vector<int>{kPromptFirstPassword, kPromptFirstPassword, kPromptConfirmPassword}));
     EXPECT_TRUE(store_->CheckPassword(Bytes("secret1")));
     EXPECT_FALSE(store_->CheckPassword(Bytes("secret2")));
     CertificateListEntry* entry = store_->GetEntry(true, 0);
@@ -158,29 +159,29 @@ TEST_F(SecurityPasswordStoreTest, PolicyOneAsksAtEveryUse) {
     StoreKey();
     store_->SetPasswordPolicy(1);
     store_->ExpireCachedPassword();
-    answers = {"wrong12", "secret1"};
+    GlobalAnswers = {"wrong12", "secret1"};
     EXPECT_TRUE(UseKey());
-    EXPECT_EQ(prompts, (std::vector<int>{kPromptPassword, kPromptWrongPassword}));
-    prompts.clear();
-    answers = {"secret1"};
+    EXPECT_EQ(GlobalPrompts, (std::vector<int>{kPromptPassword, kPromptWrongPassword}));
+    GlobalPrompts.clear();
+    GlobalAnswers = {"secret1"};
     EXPECT_TRUE(UseKey());
-    EXPECT_EQ(prompts.size(), 1u);
-    prompts.clear();
+    EXPECT_EQ(GlobalPrompts.size(), 1u);
+    GlobalPrompts.clear();
     EXPECT_FALSE(UseKey());  // cancelled
 }
 
 TEST_F(SecurityPasswordStoreTest, PolicyTwoForgetsAfterTheLifetime) {
     store_->SetPasswordPolicy(2);
     StoreKey();
-    fake_now += 4 * 60;
+    GlobalFakeNow += 4 * 60;
     store_->ExpireCachedPassword();
     EXPECT_TRUE(UseKey());
-    EXPECT_TRUE(prompts.empty());
-    fake_now += 6 * 60;
+    EXPECT_TRUE(GlobalPrompts.empty());
+    GlobalFakeNow += 6 * 60;
     store_->ExpireCachedPassword();
-    answers = {"secret1"};
+    GlobalAnswers = {"secret1"};
     EXPECT_TRUE(UseKey());
-    EXPECT_EQ(prompts, std::vector<int>{kPromptPassword});
+    EXPECT_EQ(GlobalPrompts, std::vector<int>{kPromptPassword});
 }
 
 TEST_F(SecurityPasswordStoreTest, AChangeEncryptsEveryKeyAgain) {
@@ -200,9 +201,9 @@ TEST_F(SecurityPasswordStoreTest, AChangeEncryptsEveryKeyAgain) {
     EXPECT_FALSE(store_->CheckPassword(Bytes("secret1")));
     store_->SetPasswordPolicy(1);
     store_->ExpireCachedPassword();
-    answers = {"another2"};
+    GlobalAnswers = {"another2"};
     EXPECT_TRUE(UseKey());
-    answers = {"secret1"};
+    GlobalAnswers = {"secret1"};
     EXPECT_FALSE(UseKey());
 }
 
@@ -222,7 +223,7 @@ TEST_F(SecurityPasswordStoreTest, ACommitKeepsTheUnlockedPasswordUnderPolicyZero
     store_ = GlobalSecurityStore();
     EXPECT_EQ(store_->PasswordPolicy(), 0);
     EXPECT_TRUE(UseKey());
-    EXPECT_TRUE(prompts.empty());
+    EXPECT_TRUE(GlobalPrompts.empty());
 }
 
 }  // namespace

@@ -35,12 +35,12 @@ public:
     }
 };
 
-inline std::deque<std::string> passwords;
+inline std::deque<std::string> GlobalPasswords;
 inline bool AnswerPassword(int /*text_id*/, SslByteVector& password) {
-    if (passwords.empty()) return false;
-    password.Assign(reinterpret_cast<const unsigned char*>(passwords.front().data()),
-                    static_cast<std::uint32_t>(passwords.front().size()));
-    passwords.pop_front();
+    if (GlobalPasswords.empty()) return false;
+    password.Assign(reinterpret_cast<const unsigned char*>(GlobalPasswords.front().data()),
+                    static_cast<std::uint32_t>(GlobalPasswords.front().size()));
+    GlobalPasswords.pop_front();
     return true;
 }
 
@@ -96,7 +96,7 @@ protected:
         saved_texts_ = GlobalLanguageTable;
         GlobalLanguageTable = &texts_;
         SetPasswordPrompt(AnswerPassword);
-        passwords.clear();
+        GlobalPasswords.clear();
         host::SetMessageBoxAnswerer([this](const host::MessageBoxRequest& request) {
             boxes_.emplace_back(request.text.begin(), request.text.end());
             return host::DefaultMessageBoxAnswer(request.style);
@@ -153,7 +153,7 @@ protected:
     // Imports the user's PKCS #12 file made by openssl, creating the
     // security password "secret1".
     void ImportUserBundle() {
-        passwords = {"export1", "secret1", "secret1"};
+        GlobalPasswords = {"export1", "secret1", "secret1"};
         ASSERT_EQ(Import("user.p12", CertificateImportKind::kAuthority), 1);
         boxes_.clear();
     }

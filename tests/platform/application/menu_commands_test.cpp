@@ -27,22 +27,22 @@ struct HookCalls {
     int forgotten = 0;
     std::vector<std::u16string> typed;
 };
-HookCalls* calls = nullptr;
+HookCalls* GlobalCalls = nullptr;
 
 class MenuCommandsTest : public ApplicationTest {
 protected:
     void SetUp() override {
         ApplicationTest::SetUp();
-        calls = &calls_;
+        GlobalCalls = &calls_;
         velka::GlobalInputRouter = new velka::InputRouter();
         ASSERT_EQ(velka::GlobalInputRouter->Init(), 0);
         velka::GlobalBookmarkManager = new velka::BookmarkManager();
         velka::GlobalBookmarkManager->SetFolder(u"\\no such folder\\");
         auto& hooks = velka::GlobalApplicationHooks;
-        hooks.clear_cache = [] { ++calls->clear_cache; };
-        hooks.clear_cookies = [] { ++calls->clear_cookies; };
-        hooks.clear_histories = [] { ++calls->clear_histories; };
-        hooks.forget_window_history = [](WindowController*) { ++calls->forgotten; };
+        hooks.clear_cache = [] { ++GlobalCalls->clear_cache; };
+        hooks.clear_cookies = [] { ++GlobalCalls->clear_cookies; };
+        hooks.clear_histories = [] { ++GlobalCalls->clear_histories; };
+        hooks.forget_window_history = [](WindowController*) { ++GlobalCalls->forgotten; };
         hooks.home_page_url = [] { return std::u16string(u"http://home.example/"); };
         first_ = OpenWindow();
         second_ = OpenWindow();
@@ -58,7 +58,7 @@ protected:
         ApplicationTest::TearDown();
         delete velka::GlobalInputRouter;
         velka::GlobalInputRouter = nullptr;
-        calls = nullptr;
+        GlobalCalls = nullptr;
     }
     // Answers every dialog or message box the command shows with the
     // answer, remembering its title.

@@ -17,7 +17,7 @@ namespace {
 using velka::FocusTarget;
 using velka::UserAction;
 
-std::string log_text;
+std::string GlobalLogText;
 
 // A focus target with a context name that logs what reaches it: "name:N"
 // for an action it is offered, "name+" and "name-" for focus gained and
@@ -40,14 +40,14 @@ public:
         if (number == velka::kActionCloseCycler || number == velka::kActionPreCheck || number == velka::kActionFocusChanged || number == velka::kActionKeyUp ||
             number == velka::kActionKeyDown || number == velka::kActionKeyPress)
             return 0;
-        log_text += name_ + ":" + std::to_string(number) + " ";
+        GlobalLogText += name_ + ":" + std::to_string(number) + " ";
         return handles.count(number) ? 1 : 0;
     }
     int AcceptsFocus(int) override { return accepts; }
     int ChainsFocusToParent() override { return chains; }
     int BlocksInput() override { return blocks; }
     const char16_t* GetContextName() const override { return context_; }
-    void OnFocus(bool gained, int) override { log_text += name_ + (gained ? "+ " : "- "); }
+    void OnFocus(bool gained, int) override { GlobalLogText += name_ + (gained ? "+ " : "- "); }
 
     std::set<int> handles;
     std::set<int> selected;
@@ -80,12 +80,12 @@ protected:
         CreateMainWindow();
         router_ = velka::GlobalInputRouter;
         ASSERT_NE(router_, nullptr);
-        log_text.clear();
+        GlobalLogText.clear();
     }
 
     void Focus(FocusTarget* target) {
         router_->SetKeyboardFocus(target, 0);
-        log_text.clear();
+        GlobalLogText.clear();
     }
 
     // A press of an internal key or a character, as the main loop gives it.
@@ -100,15 +100,15 @@ protected:
 
 TEST_F(InputRouterTest, FocusChangesTellTheOldAndNewChainsAndAreRemembered) {
     router_->SetKeyboardFocus(&widget_, 0);
-    EXPECT_EQ(log_text, "widget+ ");
+    EXPECT_EQ(GlobalLogText, "widget+ ");
     EXPECT_TRUE(form_.IsFocused(true));
     EXPECT_FALSE(form_.IsFocused(false));
     EXPECT_EQ(app_.GetRememberedChild(), &widget_);
 
-    log_text.clear();
+    GlobalLogText.clear();
     Recorder other("other", nullptr, &view_);
     router_->SetKeyboardFocus(&other, 0);
-    EXPECT_EQ(log_text, "widget- other+ ");
+    EXPECT_EQ(GlobalLogText, "widget- other+ ");
     EXPECT_EQ(form_.GetRememberedChild(), &widget_);  // the form still knows its last focus
     EXPECT_EQ(view_.GetRememberedChild(), &other);
 
@@ -129,10 +129,10 @@ TEST_F(InputRouterTest, DeletingTheFocusedTargetMovesTheFocusToTheNearestAccepti
     auto* field = new Recorder("field", nullptr, &widget_);
     router_->SetKeyboardFocus(field, 0);
     widget_.accepts = 0;
-    log_text.clear();
+    GlobalLogText.clear();
     delete field;
     EXPECT_EQ(router_->GetFocusedTarget(), &form_);
-    EXPECT_EQ(log_text, "form+ ");
+    EXPECT_EQ(GlobalLogText, "form+ ");
     EXPECT_EQ(app_.GetRememberedChild(), &form_);
     EXPECT_EQ(widget_.GetRememberedChild(), nullptr);  // no ancestor keeps the deleted target
 
@@ -148,13 +148,13 @@ TEST_F(InputRouterTest, ActionsGoUpTheChainUntilOneHandlesThem) {
     Focus(&widget_);
     view_.handles = {velka::kActionReload};
     EXPECT_EQ(router_->InvokeAction(velka::kActionReload, 0, nullptr, nullptr, nullptr, 0, velka::kInputProgram), 1);
-    EXPECT_EQ(log_text, "widget:85 form:85 view:85 ");
+    EXPECT_EQ(GlobalLogText, "widget:85 form:85 view:85 ");
 
     // Keyboard actions stop at a target that blocks input; the program's do not.
-    log_text.clear();
+    GlobalLogText.clear();
     form_.blocks = 1;
     EXPECT_EQ(router_->InvokeAction(velka::kActionReload, 0, nullptr, nullptr, nullptr, 0, velka::kInputKeyboard), 0);
-    EXPECT_EQ(log_text, "widget:85 ");
+    EXPECT_EQ(GlobalLogText, "widget:85 ");
     EXPECT_EQ(router_->InvokeAction(velka::kActionReload, 0, nullptr, nullptr, &form_, 0, velka::kInputProgram), 0);
 }
 
@@ -164,7 +164,7 @@ TEST_F(InputRouterTest, ATwoStrokeShortcutWaitsForItsSecondStroke) {
     EXPECT_EQ(Press(u'x', velka::kStrokeCtrl), 1);  // consumed, waiting
     EXPECT_EQ(router_->PendingStrokes(), 1);
     EXPECT_EQ(Press(u'C', velka::kStrokeCtrl), 0);  // the form's binding, letters in any case
-    EXPECT_EQ(log_text, "widget:85 form:85 ");      // offered from the focus up to the form only
+    EXPECT_EQ(GlobalLogText, "widget:85 form:85 ");      // offered from the focus up to the form only
     form_.handles = {velka::kActionReload};
     Press(u'x', velka::kStrokeCtrl);
     EXPECT_EQ(Press(u'c', velka::kStrokeCtrl), 1);
@@ -173,10 +173,10 @@ TEST_F(InputRouterTest, ATwoStrokeShortcutWaitsForItsSecondStroke) {
     // The widget's own section is asked first.
     view_.handles = {velka::kActionStop};
     form_.handles = {velka::kActionStop};
-    log_text.clear();
+    GlobalLogText.clear();
     EXPECT_EQ(Press(u'X', velka::kStrokeCtrl), 1);
     EXPECT_EQ(Press(u'v', velka::kStrokeCtrl), 0);  // bound in the widget's section, unhandled there
-    EXPECT_EQ(log_text, "widget:86 ");
+    EXPECT_EQ(GlobalLogText, "widget:86 ");
 
     // Another second stroke ends the sequence unconsumed; Escape ends it
     // consumed.
@@ -195,33 +195,33 @@ TEST_F(InputRouterTest, TogglePartnersRunTheOneAfterTheSelectedOne) {
     form_.handles = {velka::kActionEnterFullscreen, velka::kActionLeaveFullscreen};
     form_.selected = {velka::kActionEnterFullscreen};
     EXPECT_EQ(Press(0xE002), 1);
-    EXPECT_EQ(log_text, "widget:99 form:99 ");
+    EXPECT_EQ(GlobalLogText, "widget:99 form:99 ");
 
-    log_text.clear();
+    GlobalLogText.clear();
     form_.selected.clear();
     EXPECT_EQ(Press(0xE002), 1);
-    EXPECT_EQ(log_text, "widget:98 form:98 ");  // handled: its partner is not tried
+    EXPECT_EQ(GlobalLogText, "widget:98 form:98 ");  // handled: its partner is not tried
 
-    log_text.clear();
+    GlobalLogText.clear();
     form_.handles.clear();
     EXPECT_EQ(Press(0xE002), 0);
-    EXPECT_EQ(log_text, "widget:98 form:98 widget:99 form:99 ");
+    EXPECT_EQ(GlobalLogText, "widget:98 form:98 widget:99 form:99 ");
 }
 
 TEST_F(InputRouterTest, AlternativesRunOnlyWhenUnhandledAndAdditionsAlways) {
     Focus(&form_);
     form_.handles = {velka::kActionGoToStart};
     EXPECT_EQ(Press(0xE003), 1);
-    EXPECT_EQ(log_text, "form:46 ");
-    log_text.clear();
+    EXPECT_EQ(GlobalLogText, "form:46 ");
+    GlobalLogText.clear();
     form_.handles = {velka::kActionPageUp};
     EXPECT_EQ(Press(0xE003), 1);
-    EXPECT_EQ(log_text, "form:46 form:50 ");
+    EXPECT_EQ(GlobalLogText, "form:46 form:50 ");
 
-    log_text.clear();
+    GlobalLogText.clear();
     form_.handles = {velka::kActionStop};
     EXPECT_EQ(Press(0xE004), 1);
-    EXPECT_EQ(log_text, "form:86 form:19 ");
+    EXPECT_EQ(GlobalLogText, "form:86 form:19 ");
 }
 
 TEST_F(InputRouterTest, KeyUpsWithoutKeyDownsAndHardwareButtons) {
@@ -286,13 +286,13 @@ TEST_F(InputRouterTest, InjectedKeysRunTheActionsBoundInTheDefaultFile) {
         DrainThroughRouter();
     };
     type({{0x74, true}, {0x74, false}});  // F5: reload, bound for the application
-    EXPECT_EQ(log_text, "widget:85 form:85 view:85 app:85 ");
-    log_text.clear();
+    EXPECT_EQ(GlobalLogText, "widget:85 form:85 view:85 app:85 ");
+    GlobalLogText.clear();
     type({{host::kVkControl, true}, {'X', true}, {'X', false}, {'C', true}, {'C', false}, {host::kVkControl, false}});
-    EXPECT_EQ(log_text, "widget:85 form:85 ");  // the user file's sequence, up to the form
-    log_text.clear();
+    EXPECT_EQ(GlobalLogText, "widget:85 form:85 ");  // the user file's sequence, up to the form
+    GlobalLogText.clear();
     type({{host::kVkControl, true}, {host::kVkTab, true}, {host::kVkTab, false}, {host::kVkControl, false}});
-    EXPECT_EQ(log_text, "widget:102 form:102 view:102 app:102 ");
+    EXPECT_EQ(GlobalLogText, "widget:102 form:102 view:102 app:102 ");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@ using velka::GlobalMessageQueue;
 constexpr unsigned kMessage = 0x8500;
 constexpr unsigned kLast = 0x85FF;
 
-std::vector<std::string> heard;
+std::vector<std::string> GlobalHeard;
 
 // A target that notes what it hears and may act on it.
 class Listener : public velka::MessageTarget {
@@ -26,7 +26,7 @@ public:
             host::PostQuitMessage(0);
             return 0;
         }
-        heard.push_back(name + ":" + std::to_string(first) + ":" + std::to_string(second));
+        GlobalHeard.push_back(name + ":" + std::to_string(first) + ":" + std::to_string(second));
         if (action) action(this, message, first);
         return 0;
     }
@@ -43,7 +43,7 @@ protected:
         PlatformTest::SetUp();
         CreateMainWindow();
         ASSERT_NE(GlobalDispatcher, nullptr);
-        heard.clear();
+        GlobalHeard.clear();
         closer_ = std::make_unique<Listener>("closer");
         Drain();
     }
@@ -73,7 +73,7 @@ TEST_F(DispatcherTest, SubscribersHearTheirIdsLatestSubscriberFirst) {
     GlobalDispatcher->PostMessage(kMessage, 7, 1);
     GlobalDispatcher->PostMessage(kMessage, 8, 2);
     RunUntilLast();
-    EXPECT_EQ(heard, (std::vector<std::string>{"B:7:1", "A:7:1", "A:8:2"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"B:7:1", "A:7:1", "A:8:2"}));
 }
 
 TEST_F(DispatcherTest, SubscribingTwiceGivesTwoDeliveries) {
@@ -82,7 +82,7 @@ TEST_F(DispatcherTest, SubscribingTwiceGivesTwoDeliveries) {
     ASSERT_EQ(GlobalDispatcher->Subscribe(&a, kMessage, 0), 0);
     GlobalDispatcher->PostMessage(kMessage, 1, 0);
     RunUntilLast();
-    EXPECT_EQ(heard.size(), 2u);
+    EXPECT_EQ(GlobalHeard.size(), 2u);
 }
 
 TEST_F(DispatcherTest, ATargetThatUnsubscribesInsideItsDeliveryIsNotCalledAgain) {
@@ -93,7 +93,7 @@ TEST_F(DispatcherTest, ATargetThatUnsubscribesInsideItsDeliveryIsNotCalledAgain)
     GlobalDispatcher->PostMessage(kMessage, 5, 0);
     GlobalDispatcher->PostMessage(kMessage, 5, 1);
     RunUntilLast();
-    EXPECT_EQ(heard, (std::vector<std::string>{"A:5:0"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"A:5:0"}));
     EXPECT_EQ(GlobalDispatcher->IsSubscribed(&a, kMessage, 5), 0);
 }
 
@@ -110,7 +110,7 @@ TEST_F(DispatcherTest, ATargetDeletedDuringADeliveryIsNotCalled) {
     GlobalDispatcher->PostMessage(kMessage, 1, 0);
     GlobalDispatcher->PostMessage(kMessage, 2, 0);
     RunUntilLast();
-    EXPECT_EQ(heard, (std::vector<std::string>{"killer:1:0", "killer:2:0"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"killer:1:0", "killer:2:0"}));
 }
 
 TEST_F(DispatcherTest, SystemWideMessagesNeverReachSubscribers) {
@@ -120,7 +120,7 @@ TEST_F(DispatcherTest, SystemWideMessagesNeverReachSubscribers) {
     GlobalDispatcher->PostMessage(velka::MSG_CACHE_CHECK_SIZE, 0, 0);
     GlobalDispatcher->PostMessage(velka::MSG_URL_IDLE_CHECK, 0, 0);
     RunUntilLast();
-    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(GlobalHeard.empty());
 }
 
 TEST_F(DispatcherTest, PriorityMessagesOvertakeOrdinaryOnes) {
@@ -131,7 +131,7 @@ TEST_F(DispatcherTest, PriorityMessagesOvertakeOrdinaryOnes) {
     GlobalDispatcher->PostMessage(kMessage, 2, 0);
     GlobalDispatcher->PostMessage(velka::MSG_INPUT_STATE_UPDATE, 3, 0);
     RunUntilLast();
-    EXPECT_EQ(heard, (std::vector<std::string>{"A:3:0", "A:1:0", "A:2:0"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"A:3:0", "A:1:0", "A:2:0"}));
 }
 
 TEST_F(DispatcherTest, MessagesForADeletedDispatcherAreDropped) {
@@ -142,7 +142,7 @@ TEST_F(DispatcherTest, MessagesForADeletedDispatcherAreDropped) {
     a.dispatcher = GlobalDispatcher;  // its own dispatcher goes first
     delete window_dispatcher;
     RunUntilLast();
-    EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(GlobalHeard.empty());
 }
 
 TEST_F(DispatcherTest, UnsubscribingByIdFollowsSubscribingOrder) {
@@ -171,7 +171,7 @@ TEST_F(DispatcherTest, ANestedLoopInsideADeliveryDeliversNormally) {
         GlobalDispatcher->PostMessage(kMessage + 1, 2, 0);
         GlobalDispatcher->PostMessage(kMessage + 2, 3, 0);
         velka::RunMessageLoop(GlobalMessageQueue, &modal_object);
-        heard.push_back("nested loop over");
+        GlobalHeard.push_back("nested loop over");
     };
     inner.action = [](Listener*, unsigned message, std::uintptr_t) {
         if (message != kMessage + 2) return;
@@ -183,14 +183,15 @@ TEST_F(DispatcherTest, ANestedLoopInsideADeliveryDeliversNormally) {
     ASSERT_EQ(GlobalDispatcher->Subscribe(&inner, kMessage + 2, 0), 0);
     GlobalDispatcher->PostMessage(kMessage, 1, 0);
     RunUntilLast(false);
-    EXPECT_EQ(heard, (std::vector<std::string>{"outer:1:0", "inner:2:0", "inner:3:0", "nested loop over"}));
+    EXPECT_EQ(GlobalHeard,
+              (std::vector<std::string>{"outer:1:0", "inner:2:0", "inner:3:0", "nested loop over"}));
 }
 
 // A window that consumes the messages whose first parameter is odd.
 class OddConsumingWindow : public velka::test::TestWindow {
 public:
     int HandleMessage(unsigned, std::uintptr_t first, std::intptr_t) override {
-        heard.push_back("window:" + std::to_string(first));
+        GlobalHeard.push_back("window:" + std::to_string(first));
         return static_cast<int>(first % 2);
     }
 };
@@ -206,7 +207,7 @@ TEST_F(DispatcherTest, TheOwnerWindowHandlesAMessageBeforeTheSubscribers) {
     // System-wide messages never reach the window.
     dispatcher->PostMessage(velka::MSG_CACHE_CHECK_SIZE, 3, 0);
     RunUntilLast();
-    EXPECT_EQ(heard, (std::vector<std::string>{"window:1", "window:2", "A:2:0"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"window:1", "window:2", "A:2:0"}));
 }
 
 }  // namespace
@@ -222,5 +223,5 @@ TEST_F(DispatcherTest, DrainingDeliversCoreMessagesPostedBehindWindowMessages) {
         ASSERT_EQ(GlobalDispatcher->PostMessage(kMessage, static_cast<std::uintptr_t>(i), 0), 1);
         Drain();
     }
-    EXPECT_EQ(heard, (std::vector<std::string>{"late:0:0", "late:1:0", "late:2:0"}));
+    EXPECT_EQ(GlobalHeard, (std::vector<std::string>{"late:0:0", "late:1:0", "late:2:0"}));
 }

@@ -15,7 +15,7 @@ namespace {
 using velka::GlobalDelayedMessagePool;
 using velka::GlobalDispatcher;
 
-bool heap_fails = false;
+bool GlobalHeapFails = false;
 
 class PoolTest : public PlatformTest {
 protected:
@@ -23,8 +23,8 @@ protected:
         PlatformTest::SetUp();
         CreateMainWindow();
         Drain();
-        heap_fails = false;
-        velka::SetAllocationFailureHook([](std::size_t) { return heap_fails; });
+        GlobalHeapFails = false;
+        velka::SetAllocationFailureHook([](std::size_t) { return GlobalHeapFails; });
     }
     void TearDown() override {
         velka::SetAllocationFailureHook(nullptr);
@@ -57,27 +57,27 @@ TEST_F(PoolTest, WithAWorkingHeapTheReserveIsNotTouched) {
 }
 
 TEST_F(PoolTest, WithAFailingHeapTheReserveHandsOutRecordsAndIsRefilledLater) {
-    heap_fails = true;
+    GlobalHeapFails = true;
     for (int i = 0; i < 60; ++i) {
         taken_.push_back(GlobalDelayedMessagePool->Allocate());
         ASSERT_NE(taken_.back(), nullptr) << i;
     }
     // The first take also posted the refill, whose delayed entry is one more.
     EXPECT_EQ(GlobalDelayedMessagePool->SpareCount(), 39);
-    heap_fails = false;
+    GlobalHeapFails = false;
     RunFor(250);
     EXPECT_EQ(GlobalDelayedMessagePool->SpareCount(), 100);
 }
 
 TEST_F(PoolTest, AnEmptyReserveAnswersNullAndTheNextAllocationPostsTheRefillAgain) {
-    heap_fails = true;
+    GlobalHeapFails = true;
     while (velka::DelayedMessageEntry* entry = GlobalDelayedMessagePool->Allocate()) taken_.push_back(entry);
     EXPECT_EQ(GlobalDelayedMessagePool->SpareCount(), 0);
     // The refill posted by the first take finds no memory either; posting the
     // next one needs a record itself, so nothing comes until an allocation
     // posts it again.
     RunFor(150);
-    heap_fails = false;
+    GlobalHeapFails = false;
     RunFor(150);
     EXPECT_EQ(GlobalDelayedMessagePool->SpareCount(), 0);
     taken_.push_back(GlobalDelayedMessagePool->Allocate());
@@ -94,9 +94,9 @@ TEST_F(PoolTest, CoreStartUpMakesThreePoolsWhoseRefillsReachOnlyThemselves) {
     EXPECT_EQ(sockets->PoolId(), GlobalDelayedMessagePool->PoolId() + 2);
     EXPECT_EQ(deletions->SpareCount(), 100);
     EXPECT_EQ(sockets->SpareCount(), 100);
-    heap_fails = true;
+    GlobalHeapFails = true;
     velka::PendingSocketEntry* entry = sockets->Allocate();
-    heap_fails = false;
+    GlobalHeapFails = false;
     ASSERT_NE(entry, nullptr);
     delete entry;
     EXPECT_EQ(sockets->SpareCount(), 99);

@@ -24,10 +24,10 @@ constexpr unsigned kLast = 0x85FF;
 
 // What happened, in order: "box:<text>" for a shown box, "reply:<sequence
 // number>:<answer>" for a reply, and the test's own marks.
-std::vector<std::string> events;
-int modal_object;
+std::vector<std::string> GlobalEvents;
+int GlobalModalObject;
 // The loop ends once this many replies have come.
-int replies_until_quit;
+int GlobalRepliesUntilQuit;
 
 std::string Utf8(const std::u16string& text) {
     return host::ToUtf8(text);
@@ -41,12 +41,12 @@ public:
         if (message == kLast) {
             host::PostQuitMessage(0);
         } else if (message == kReply) {
-            events.push_back("reply:" + std::to_string(first) + ":" + std::to_string(second));
-            if (--replies_until_quit == 0) GlobalDispatcher->PostMessage(kLast, 0, 0);
+            GlobalEvents.push_back("reply:" + std::to_string(first) + ":" + std::to_string(second));
+            if (--GlobalRepliesUntilQuit == 0) GlobalDispatcher->PostMessage(kLast, 0, 0);
         } else if (on_queue && message == kQueue) {
             on_queue(first);
         } else if (message == kEndModal) {
-            GlobalMessageQueue->RemoveModal(&modal_object);
+            GlobalMessageQueue->RemoveModal(&GlobalModalObject);
         }
         return 0;
     }
@@ -59,10 +59,10 @@ protected:
         PlatformTest::SetUp();
         CreateMainWindow();
         ASSERT_NE(GlobalDispatcher, nullptr);
-        events.clear();
+        GlobalEvents.clear();
         answers_ = {};
         host::SetMessageBoxAnswerer([this](const host::MessageBoxRequest& request) {
-            events.push_back("box:" + Utf8(request.text));
+            GlobalEvents.push_back("box:" + Utf8(request.text));
             styles_.push_back(request.style);
             int answer = answers_.empty() ? host::kIdOk : answers_.front();
             if (!answers_.empty()) answers_.erase(answers_.begin());
@@ -83,7 +83,7 @@ protected:
     // Posts the first message and runs the real main loop until that many
     // replies have come.
     void Run(int replies) {
-        replies_until_quit = replies;
+        GlobalRepliesUntilQuit = replies;
         ASSERT_EQ(GlobalDispatcher->PostMessage(kQueue, 0, 0), 1);
         GlobalMessageQueue->Run();
     }
@@ -100,10 +100,10 @@ TEST_F(QueuedDialogTest, DialogsQueuedInOneDeliveryAreShownInOrderAndAnswered) {
                                                                    u"first", 0, kReply);
         std::uint32_t second = GlobalDispatcher->QueueMessageDialog(QueuedMessageDialog::kYesNoCancel,
                                                                     u"Caption", u"second", 0, kReply);
-        events.push_back("queued:" + std::to_string(first) + "," + std::to_string(second));
+        GlobalEvents.push_back("queued:" + std::to_string(first) + "," + std::to_string(second));
     };
     Run(2);
-    EXPECT_EQ(events,
+    EXPECT_EQ(GlobalEvents,
               (std::vector<std::string>{"queued:1,2", "box:first", "box:second", "reply:1:1", "reply:2:7"}));
     EXPECT_EQ(styles_, (std::vector<unsigned>{0x2030, 0x23}));
 }
@@ -119,7 +119,7 @@ TEST_F(QueuedDialogTest, EachKindShowsItsBoxAndOnlyKindsWithABoxShowOne) {
     Run(6);
     // The information box answers 0 whatever was pressed; kinds 4 and 7 show
     // nothing and never answer; kind 5 answers 0 without a box.
-    EXPECT_EQ(events, (std::vector<std::string>{"box:kind 0", "box:kind 1", "box:Warning", "box:kind 3",
+    EXPECT_EQ(GlobalEvents, (std::vector<std::string>{"box:kind 0", "box:kind 1", "box:Warning", "box:kind 3",
                                                 "box:kind 6", "reply:1:0", "reply:2:2", "reply:3:1",
                                                 "reply:4:2", "reply:6:0", "reply:7:1"}));
     EXPECT_EQ(styles_, (std::vector<unsigned>{0x50, 0x2030, 0x21, 0x23, 0x21}));
@@ -129,10 +129,10 @@ TEST_F(QueuedDialogTest, AnObjectEntryIsAnsweredWithZeroAtOnce) {
     static int object;
     actor_->on_queue = [](std::uintptr_t) {
         int posted = GlobalDispatcher->QueueMessageDialogForObject(&object, u"a", u"b", kReply);
-        events.push_back("posted:" + std::to_string(posted));
+        GlobalEvents.push_back("posted:" + std::to_string(posted));
     };
     Run(1);
-    EXPECT_EQ(events, (std::vector<std::string>{"posted:1", "reply:1:0"}));
+    EXPECT_EQ(GlobalEvents, (std::vector<std::string>{"posted:1", "reply:1:0"}));
 }
 
 // Hears the replies on a window's dispatcher and hands them on to the global
@@ -144,7 +144,7 @@ public:
     }
     ~WindowReplies() override { dispatcher_->UnsubscribeAll(this); }
     int OnMessage(unsigned, std::uintptr_t first, std::intptr_t second) override {
-        events.push_back("window");
+        GlobalEvents.push_back("window");
         GlobalDispatcher->PostMessage(kReply, first, second);
         return 0;
     }
@@ -164,7 +164,7 @@ TEST_F(QueuedDialogTest, AWindowsDialogIsAnsweredOnTheWindowsDispatcher) {
                                                                  u"window", 0, kReply);
     };
     Run(1);
-    EXPECT_EQ(events, (std::vector<std::string>{"box:window", "window", "reply:1:2"}));
+    EXPECT_EQ(GlobalEvents, (std::vector<std::string>{"box:window", "window", "reply:1:2"}));
 }
 
 TEST_F(QueuedDialogTest, ADialogWhoseMessageComesInANestedLoopWaitsForTheTopLevel) {
@@ -174,8 +174,8 @@ TEST_F(QueuedDialogTest, ADialogWhoseMessageComesInANestedLoopWaitsForTheTopLeve
             (void)GlobalDispatcher->QueueMessageDialog(QueuedMessageDialog::kOkCancelText, u"Caption",
                                                        u"deferred", 0, kReply);
             GlobalDispatcher->PostMessage(kEndModal, 0, 0);
-            velka::RunMessageLoop(GlobalMessageQueue, &modal_object);
-            events.push_back("nested loop over");
+            velka::RunMessageLoop(GlobalMessageQueue, &GlobalModalObject);
+            GlobalEvents.push_back("nested loop over");
             GlobalDispatcher->PostMessage(kQueue, 1, 0);
         } else {
             (void)GlobalDispatcher->QueueMessageDialog(QueuedMessageDialog::kOkCancelText, u"Caption",
@@ -183,8 +183,8 @@ TEST_F(QueuedDialogTest, ADialogWhoseMessageComesInANestedLoopWaitsForTheTopLeve
         }
     };
     Run(2);
-    EXPECT_EQ(events, (std::vector<std::string>{"nested loop over", "box:deferred", "box:later", "reply:1:1",
-                                                "reply:2:1"}));
+    EXPECT_EQ(GlobalEvents, (std::vector<std::string>{"nested loop over", "box:deferred", "box:later",
+                                                      "reply:1:1", "reply:2:1"}));
 }
 
 TEST_F(QueuedDialogTest, OutOfMemoryWhileCopyingATextQueuesNothingButUsesTheNumber) {
@@ -198,17 +198,17 @@ TEST_F(QueuedDialogTest, OutOfMemoryWhileCopyingATextQueuesNothingButUsesTheNumb
         std::uint32_t failed =
             GlobalDispatcher->QueueMessageDialog(QueuedMessageDialog::kMessage, u"lost", u"lost", 0, kReply);
         int object_posted =
-            GlobalDispatcher->QueueMessageDialogForObject(&modal_object, u"lost", u"lost", kReply);
+            GlobalDispatcher->QueueMessageDialogForObject(&GlobalModalObject, u"lost", u"lost", kReply);
         velka::SetAllocationFailureHook(nullptr);
         std::uint32_t kept = GlobalDispatcher->QueueMessageDialog(QueuedMessageDialog::kMessage, u"Caption",
                                                                   u"kept", 0, kReply);
-        events.push_back("numbers:" + std::to_string(failed) + "," + std::to_string(object_posted) + "," +
-                         std::to_string(kept));
+        GlobalEvents.push_back("numbers:" + std::to_string(failed) + "," + std::to_string(object_posted) +
+                               "," + std::to_string(kept));
     };
     Run(1);
     hooks.set_out_of_memory_flags = saved;
     EXPECT_EQ(reports, 2);
-    EXPECT_EQ(events, (std::vector<std::string>{"numbers:1,0,3", "box:kept", "reply:3:1"}));
+    EXPECT_EQ(GlobalEvents, (std::vector<std::string>{"numbers:1,0,3", "box:kept", "reply:3:1"}));
 }
 
 }  // namespace
@@ -226,11 +226,11 @@ TEST_F(QueuedDialogTest, AWriteFailureIsShownOnceInItsTurn) {
             GlobalDispatcher->PostMessage(kLast, 0, 0);
         }
     };
-    replies_until_quit = 0;
+    GlobalRepliesUntilQuit = 0;
     ASSERT_EQ(GlobalDispatcher->PostMessage(kQueue, 0, 0), 1);
     GlobalMessageQueue->Run();
-    ASSERT_EQ(events.size(), 1u);
-    EXPECT_NE(events[0].find("could not be written"), std::string::npos) << events[0];
+    ASSERT_EQ(GlobalEvents.size(), 1u);
+    EXPECT_NE(GlobalEvents[0].find("could not be written"), std::string::npos) << GlobalEvents[0];
 }
 
 }  // namespace

@@ -59,21 +59,21 @@ struct LookupScript {
     int answer = 0;          // a getaddrinfo error, or 0 for the addresses below
     std::vector<const char*> addresses;
 };
-LookupScript* script = nullptr;
+LookupScript* GlobalScript = nullptr;
 
 int ScriptedLookup(const char* name, const char*, const addrinfo* hints, addrinfo** results) {
     (void)name;
     (void)hints;
-    std::unique_lock guard(script->lock);
-    ++script->entered;
-    script->opened.wait(guard, [] { return script->gate_open; });
-    ++script->left;
-    if (script->answer) return script->answer;
+    std::unique_lock guard(GlobalScript->lock);
+    ++GlobalScript->entered;
+    GlobalScript->opened.wait(guard, [] { return GlobalScript->gate_open; });
+    ++GlobalScript->left;
+    if (GlobalScript->answer) return GlobalScript->answer;
     // One block per entry, as the C library's own results: freeaddrinfo
     // gives each back with one free.
     addrinfo* first = nullptr;
     addrinfo** link = &first;
-    for (const char* text : script->addresses) {
+    for (const char* text : GlobalScript->addresses) {
         auto* entry = static_cast<addrinfo*>(std::calloc(1, sizeof(addrinfo) + sizeof(sockaddr_in)));
         auto* address = reinterpret_cast<sockaddr_in*>(entry + 1);
         address->sin_family = AF_INET;
@@ -95,11 +95,11 @@ protected:
         NetworkTest::TearDown();
         SetAddressLookupFunction(nullptr);
         ResolverWorker::SetStopTimeoutForTesting(3000);
-        script = nullptr;
+        GlobalScript = nullptr;
     }
 
     void UseScript() {
-        script = &script_;
+        GlobalScript = &script_;
         SetAddressLookupFunction(&ScriptedLookup);
     }
     void OpenGate() {
