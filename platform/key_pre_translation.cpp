@@ -79,8 +79,8 @@ int PreTranslateKey(PlatformMessageQueue* queue, const host::Message& message) {
     if (id == host::kWmKeyDown && key == kBackspace) {
         if (control) {
             bool waits = CtrlBackspaceWaits();
-            if (waits) CtrlBackspacePending = 1;
-            if (waits || CtrlBackspacePending) {
+            if (waits) GlobalCtrlBackspacePending = 1;
+            if (waits || GlobalCtrlBackspacePending) {
                 skip = true;
                 if (FocusTarget* widget = GetFocusedWidget()) {
                     UserAction action(kBackspaceAction);
@@ -88,7 +88,7 @@ int PreTranslateKey(PlatformMessageQueue* queue, const host::Message& message) {
                 }
             }
         } else {
-            CtrlBackspacePending = 0;
+            GlobalCtrlBackspacePending = 0;
         }
     }
 
@@ -105,12 +105,12 @@ int PreTranslateKey(PlatformMessageQueue* queue, const host::Message& message) {
 
     if (id == host::kWmKeyDown || id == host::kWmSysKeyDown) {
         // Auto-repeated key-downs of the same key are given once.
-        if (key != LastKeyDown) {
-            LastKeyDown = static_cast<std::uint16_t>(key);
+        if (key != GlobalLastKeyDown) {
+            GlobalLastKeyDown = static_cast<std::uint16_t>(key);
             router->OnKeyDown(key, modifiers, 1);
         }
     } else if (id == host::kWmKeyUp || id == host::kWmSysKeyUp) {
-        if (key == LastKeyDown) LastKeyDown = 0;
+        if (key == GlobalLastKeyDown) GlobalLastKeyDown = 0;
         router->OnKeyUp(key, modifiers, 1);
         return PreTranslateEnd(message);
     }

@@ -14,7 +14,7 @@ int RunMessageLoop(PlatformMessageQueue* queue, void* modal_object) {
             host::TranslateMessage(message);
             host::DispatchMessage(message);
         }
-        if (!ClosingFlag) queue->Kick();
+        if (!GlobalClosingFlag) queue->Kick();
         if (modal_object && !queue->IsModal(modal_object)) return 0;
     }
     // A nested loop hands the quit message on, so that the loops around it

@@ -22,11 +22,11 @@ unsigned TranslateVirtualKey(unsigned virtual_key);
 
 // 0 until the end of the program begins; read by the main loop and by code
 // that must not start work while the program closes.
-inline int ClosingFlag = 0;
+inline int GlobalClosingFlag = 0;
 
 // The last key-down given to the input router (0 after its key-up) and the
 // pending control+backspace of an input method.
-inline std::uint16_t LastKeyDown = 0;
-inline int CtrlBackspacePending = 0;
+inline std::uint16_t GlobalLastKeyDown = 0;
+inline int GlobalCtrlBackspacePending = 0;
 
 }  // namespace velka

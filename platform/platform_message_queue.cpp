@@ -48,7 +48,7 @@ PlatformMessageQueue::~PlatformMessageQueue() {
     if (GlobalMessageQueuePort == this) GlobalMessageQueuePort = nullptr;
     if (window_) {
         host::DestroyWindow(window_);
-        if (MessageWindowHandle == window_) MessageWindowHandle = nullptr;
+        if (GlobalMessageWindowHandle == window_) GlobalMessageWindowHandle = nullptr;
     }
     if (class_registered_) host::UnregisterWindowClass(kMessageWindowClass);
     while (QueuedMessage* record = first_) {
@@ -74,7 +74,7 @@ int PlatformMessageQueue::CreateMessageWindow() {
         return -2;
     }
     host::SetWindowUserData(window_, reinterpret_cast<host::LParam>(this));
-    MessageWindowHandle = window_;
+    GlobalMessageWindowHandle = window_;
     return 0;
 }
 

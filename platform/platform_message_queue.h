@@ -96,6 +96,6 @@ private:
 // Made by core start-up, deleted by core shut-down.
 inline PlatformMessageQueue* GlobalMessageQueue = nullptr;
 // The system's handle of "VKMESSAGEWINDOW".
-inline host::WindowHandle MessageWindowHandle = nullptr;
+inline host::WindowHandle GlobalMessageWindowHandle = nullptr;
 
 }  // namespace velka

@@ -9,11 +9,11 @@ class TopLevelWindow;
 // Process-wide windows of the shell, set by the start routine, the main
 // window and the application object, read by the windows of the platform.
 // The main window; null until its creation message arrives.
-inline host::WindowHandle MainWindowHandle = nullptr;
+inline host::WindowHandle GlobalMainWindowHandle = nullptr;
 // The top-level browser window that had the focus last.
-inline host::WindowHandle RememberedActiveWindow = nullptr;
+inline host::WindowHandle GlobalRememberedActiveWindow = nullptr;
 // The top-level window object of the active browser window.
-inline TopLevelWindow* ActiveTopLevelWindow = nullptr;
+inline TopLevelWindow* GlobalActiveTopLevelWindow = nullptr;
 
 // Sent to the main window by a top-level window while it is destroyed.
 inline constexpr unsigned WM_WINDOW_GONE = 0x90A3;

@@ -23,20 +23,20 @@ Timer::Timer() : id_(++GlobalLastTimerId) {}
 
 Timer::~Timer() {
     if (Head()) Unlink();
-    host::KillTimer(MessageWindowHandle, id_);
+    host::KillTimer(GlobalMessageWindowHandle, id_);
 }
 
 void Timer::Start(std::uint32_t milliseconds) {
     start_tick_ = host::TickCount();
     duration_ = milliseconds;
-    host::SetTimer(MessageWindowHandle, id_, milliseconds);
+    host::SetTimer(GlobalMessageWindowHandle, id_, milliseconds);
     if (!Head()) AppendTo(&RunningTimers());
 }
 
 std::uint32_t Timer::Stop() {
     bool running = Head() != nullptr;
     if (running) Unlink();
-    host::KillTimer(MessageWindowHandle, id_);
+    host::KillTimer(GlobalMessageWindowHandle, id_);
     // A timer that is not running has no time left.
     return running ? Remaining(host::TickCount()) : 0;
 }
@@ -66,7 +66,7 @@ void FireTimerById(unsigned id) {
         if (timer->Id() != id) continue;
         // One shot: the timer stays stopped until started again.
         timer->Unlink();
-        host::KillTimer(MessageWindowHandle, id);
+        host::KillTimer(GlobalMessageWindowHandle, id);
         if (timer->GetListener()) timer->GetListener()->OnTimeOut(timer);
         return;
     }

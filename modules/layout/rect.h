@@ -26,6 +26,6 @@ struct Rect {
 
 // The visible inside of the scrolled box whose embedded objects are being
 // moved; plug-in windows are clipped to it when they are placed.
-inline Rect EmbeddedClipRect;
+inline Rect GlobalEmbeddedClipRect;
 
 }  // namespace velka

@@ -56,7 +56,7 @@ Application::~Application() {
 int Application::GoToAddress(const char16_t* address, WindowController* controller) {
     waiting_url_ = address ? address : u"";
     if (waiting_url_.empty()) return 0;
-    if (!controller) controller = FindControllerOfTopLevelWindow(ActiveTopLevelWindow);
+    if (!controller) controller = FindControllerOfTopLevelWindow(GlobalActiveTopLevelWindow);
     if (!controller) return 0;
     std::u16string url = waiting_url_;
     if (GlobalApplicationHooks.complete_typed_address)
@@ -87,7 +87,7 @@ void Application::SaveHistories() {
 }
 
 void Application::OpenHelp() {
-    WindowController* controller = FindControllerOfTopLevelWindow(ActiveTopLevelWindow);
+    WindowController* controller = FindControllerOfTopLevelWindow(GlobalActiveTopLevelWindow);
     if (!controller || !GlobalPreferenceStore) return;
     const char16_t* folder = GlobalPreferenceStore->GetHelpFolder().Text();
     std::u16string url = folder ? folder : u"";
@@ -97,19 +97,19 @@ void Application::OpenHelp() {
 }
 
 void Application::ForgetActiveWindowHistory() {
-    WindowController* controller = FindControllerOfTopLevelWindow(ActiveTopLevelWindow);
+    WindowController* controller = FindControllerOfTopLevelWindow(GlobalActiveTopLevelWindow);
     if (controller && GlobalApplicationHooks.forget_window_history)
         GlobalApplicationHooks.forget_window_history(controller);
 }
 
 void Application::SetMenuCheck(unsigned command, bool checked) {
-    if (!ActiveTopLevelWindow) return;
-    if (host::Menu* menu = host::GetMenuBarMenu(host::FindMenuBar(ActiveTopLevelWindow->GetWindow())))
+    if (!GlobalActiveTopLevelWindow) return;
+    if (host::Menu* menu = host::GetMenuBarMenu(host::FindMenuBar(GlobalActiveTopLevelWindow->GetWindow())))
         menu->CheckItem(command, checked);
 }
 
 int Application::OnUserAction(UserAction* action) {
-    WindowController* controller = FindControllerOfTopLevelWindow(ActiveTopLevelWindow);
+    WindowController* controller = FindControllerOfTopLevelWindow(GlobalActiveTopLevelWindow);
     switch (action->Number()) {
         case kActionBack:
             // Without a page to go back to, the device's own back navigation
@@ -126,15 +126,15 @@ int Application::OnUserAction(UserAction* action) {
         }
         case kActionEnterFullscreen:
         case kActionLeaveFullscreen: {
-            if (!ActiveTopLevelWindow) return 1;
-            bool full = !ActiveTopLevelWindow->IsFullScreen();
-            if (full) ActiveTopLevelWindow->ShowFullScreen();
-            else ActiveTopLevelWindow->Restore();
+            if (!GlobalActiveTopLevelWindow) return 1;
+            bool full = !GlobalActiveTopLevelWindow->IsFullScreen();
+            if (full) GlobalActiveTopLevelWindow->ShowFullScreen();
+            else GlobalActiveTopLevelWindow->Restore();
             SetMenuCheck(kCommandToggleFullScreen, full);
             return 1;
         }
         case kActionOpenUrl:
-            HandleMenuCommand(ActiveTopLevelWindow, kCommandGoTo);
+            HandleMenuCommand(GlobalActiveTopLevelWindow, kCommandGoTo);
             return 1;
         case kActionToggleImages:
             if (GlobalPreferenceStore && controller && controller->GetWindow())
@@ -147,7 +147,7 @@ int Application::OnUserAction(UserAction* action) {
             CycleWindows(action->Number() == kActionCycleToNextWindow);
             return 0;
         case kActionShowWindowList:
-            HandleMenuCommand(ActiveTopLevelWindow, kCommandWindowList);
+            HandleMenuCommand(GlobalActiveTopLevelWindow, kCommandWindowList);
             return 1;
         case kActionShowHelp:
             OpenHelp();
@@ -163,7 +163,7 @@ void Application::CycleWindows(bool forward) {
     if (!next) next = forward ? windows_.First() : windows_.Last();
     current_ = AsWindow(next);
     TopLevelWindow* window = current_->GetTopLevelWindow();
-    RememberedActiveWindow = window ? window->GetWindow() : nullptr;
+    GlobalRememberedActiveWindow = window ? window->GetWindow() : nullptr;
     if (window) window->Activate(1);
 }
 
@@ -193,7 +193,7 @@ void Application::ReleaseUiWindow(WindowController* controller) {
         UiDocumentWindow* window = AsWindow(link);
         if (window->GetTopLevelWindow() != controller->GetUiWindow()) continue;
         if (current_ == window) current_ = nullptr;
-        if (ActiveTopLevelWindow == window->GetTopLevelWindow()) ActiveTopLevelWindow = nullptr;
+        if (GlobalActiveTopLevelWindow == window->GetTopLevelWindow()) GlobalActiveTopLevelWindow = nullptr;
         delete window;
         return;
     }
@@ -201,8 +201,8 @@ void Application::ReleaseUiWindow(WindowController* controller) {
 
 void Application::OnWindowActivated(TopLevelWindow* window, int active) {
     if (!active || !window) return;
-    ActiveTopLevelWindow = window;
-    RememberedActiveWindow = window->GetWindow();
+    GlobalActiveTopLevelWindow = window;
+    GlobalRememberedActiveWindow = window->GetWindow();
     SetCurrentWindowByHandle(window->GetWindow());
 }
 

@@ -71,7 +71,7 @@ void ShowWindowList(const CommandContext& context) {
     if (dialog.Run(OwnerOf(context)) != kRunAccepted || !dialog.Chosen()) return;
     TopLevelWindow* window = dialog.Chosen()->GetTopLevelWindow();
     GlobalApplication.SetCurrentWindowByHandle(window ? window->GetWindow() : nullptr);
-    RememberedActiveWindow = window ? window->GetWindow() : nullptr;
+    GlobalRememberedActiveWindow = window ? window->GetWindow() : nullptr;
     if (window) window->Activate(1);
 }
 
@@ -109,7 +109,7 @@ void ShowAbout() {
 }  // namespace
 
 int HandleMenuCommand(TopLevelWindow* window, int command) {
-    CommandContext context{window, FindControllerOfTopLevelWindow(ActiveTopLevelWindow)};
+    CommandContext context{window, FindControllerOfTopLevelWindow(GlobalActiveTopLevelWindow)};
     WindowController* controller = context.controller;
     switch (command) {
         case kCommandLeftSoftKey:
@@ -142,7 +142,7 @@ int HandleMenuCommand(TopLevelWindow* window, int command) {
         case kCommandAddBookmark: AddBookmark(context); break;
         case kCommandManageBookmarks: ManageBookmarks(context); break;
         case kCommandToggleFullScreen:
-            Invoke(ActiveTopLevelWindow && ActiveTopLevelWindow->IsFullScreen() ? kActionLeaveFullscreen : kActionEnterFullscreen);
+            Invoke(GlobalActiveTopLevelWindow && GlobalActiveTopLevelWindow->IsFullScreen() ? kActionLeaveFullscreen : kActionEnterFullscreen);
             break;
         case kCommandToggleFitToScreen:
             Invoke(controller && controller->IsLayoutMode2() ? kActionDisableHandheldMode : kActionEnableHandheldMode);
@@ -166,7 +166,7 @@ int HandleMenuCommand(TopLevelWindow* window, int command) {
         }
         case kCommandAbout: ShowAbout(); break;
         case kCommandExit:
-            if (MainWindowHandle) host::PostMessage(MainWindowHandle, host::kWmClose, 0, 0);
+            if (GlobalMainWindowHandle) host::PostMessage(GlobalMainWindowHandle, host::kWmClose, 0, 0);
             break;
         default: break;
     }

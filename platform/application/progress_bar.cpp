@@ -138,7 +138,7 @@ void ProgressBar::SetProgress(long long loaded, long long total, int first_count
 void ProgressBar::Place(bool full_screen) {
     host::Rect rect;
     if (!window_ || !host::WindowSystem::Current()->GetWindowRect(parent_, rect)) return;
-    int y = rect.bottom - height_ - (full_screen ? 0 : MenuBarHeight);
+    int y = rect.bottom - height_ - (full_screen ? 0 : GlobalMenuBarHeight);
     width_ = rect.right - rect.left;
     host::WindowSystem::Current()->SetWindowPos(window_, host::kHwndTop, rect.left, y, 0, 0,
                                                 host::kSwpNoSize | host::kSwpNoActivate);

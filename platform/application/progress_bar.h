@@ -62,6 +62,6 @@ host::LResult ProgressBarWindowProc(host::WindowHandle window, unsigned message,
                                     host::LParam lparam);
 
 // The height of the browser windows' menu bar, measured once (0 before).
-inline int MenuBarHeight = 0;
+inline int GlobalMenuBarHeight = 0;
 
 }  // namespace velka

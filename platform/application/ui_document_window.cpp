@@ -105,11 +105,11 @@ int UiDocumentWindow::Init(Application* application, WindowController* controlle
     if (window->CreateMenuBar() < 0) return kStatusFailed;
     host::WindowHandle bar = host::FindMenuBar(window->GetWindow());
     host::Rect bar_rect;
-    if (MenuBarHeight == 0 && bar && System().GetWindowRect(bar, bar_rect)) MenuBarHeight = bar_rect.bottom - bar_rect.top;
+    if (GlobalMenuBarHeight == 0 && bar && System().GetWindowRect(bar, bar_rect)) GlobalMenuBarHeight = bar_rect.bottom - bar_rect.top;
     CheckLoadImages();
 
     progress_bar_ = std::make_unique<ProgressBar>();
-    (void)progress_bar_->Create(window->GetWindow(), work.left, work.bottom - MenuBarHeight - kProgressBarHeight,
+    (void)progress_bar_->Create(window->GetWindow(), work.left, work.bottom - GlobalMenuBarHeight - kProgressBarHeight,
                                 work.right - work.left, kProgressBarHeight);
     progress_bar_->Lower();
     // The view fills the inner area as it is now that the menu bar is made.

@@ -6,11 +6,11 @@
 namespace host {
 
 namespace {
-const auto clock_origin = std::chrono::steady_clock::now();
+const auto kClockOrigin = std::chrono::steady_clock::now();
 }  // namespace
 
 std::uint32_t TickCount() {
-    auto elapsed = std::chrono::steady_clock::now() - clock_origin;
+    auto elapsed = std::chrono::steady_clock::now() - kClockOrigin;
     return static_cast<std::uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
 }
 

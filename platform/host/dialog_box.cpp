@@ -33,7 +33,7 @@ DialogAnswerer& Answerer() {
     return answerer;
 }
 
-void (*ModalHook)() = nullptr;
+void (*GlobalModalHook)() = nullptr;
 
 WindowSystem& System() {
     return *WindowSystem::Current();
@@ -258,7 +258,7 @@ int DialogBox(const DialogTemplate& dialog_template, WindowHandle parent, Dialog
             TranslateMessage(message);
             DispatchMessage(message);
         }
-        if (ModalHook) ModalHook();
+        if (GlobalModalHook) GlobalModalHook();
     }
     if (parent_was_enabled) system->EnableWindow(parent, true);
     SetWindowUserData(dialog, 0);
@@ -328,7 +328,7 @@ void SetDialogAnswerer(DialogAnswerer answerer) {
 }
 
 void SetModalLoopHook(void (*hook)()) {
-    ModalHook = hook;
+    GlobalModalHook = hook;
 }
 
 }  // namespace host

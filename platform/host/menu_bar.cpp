@@ -81,7 +81,7 @@ LResult MenuBarProcedure(WindowHandle window, unsigned message, WParam wparam, L
 
 }  // namespace
 
-int MenuBarHeight() {
+int GlobalMenuBarHeight() {
     WindowSystem* system = WindowSystem::Current();
     return system ? system->Config().menu_bar_height : 0;
 }
@@ -95,7 +95,7 @@ WindowHandle CreateMenuBar(WindowHandle owner, std::vector<MenuBarButton> button
     RegisterWindowClass(window_class);
     Rect work = system->GetWorkArea();
     WindowHandle bar = CreateWindow(0, kMenuBarClass, u"", kWsPopup, 0, work.bottom, system->Config().screen_width,
-                                    MenuBarHeight(), owner, nullptr);
+                                    GlobalMenuBarHeight(), owner, nullptr);
     if (!bar) return nullptr;
     auto* record = new MenuBarRecord{owner, std::move(buttons), std::move(menu)};
     SetWindowUserData(bar, reinterpret_cast<LParam>(record));

@@ -39,6 +39,6 @@ std::u16string GetMenuBarButtonText(WindowHandle bar, unsigned command);
 // Presses the button at the index (0 left, 1 right) as a tap on it would.
 bool PressMenuBarButton(WindowHandle bar, int index);
 // The menu-bar height of the device profile.
-int MenuBarHeight();
+int GlobalMenuBarHeight();
 
 }  // namespace host

@@ -10,10 +10,10 @@
 
 namespace velka {
 
-ResolverManager::ResolverManager() { ResolverMessageTarget = this; }
+ResolverManager::ResolverManager() { GlobalResolverMessageTarget = this; }
 
 ResolverManager::~ResolverManager() {
-    if (ResolverMessageTarget == this) ResolverMessageTarget = nullptr;
+    if (GlobalResolverMessageTarget == this) GlobalResolverMessageTarget = nullptr;
     while (auto* worker = static_cast<ResolverWorker*>(workers_.First())) {
         worker->Unlink();
         delete worker;  // stops it

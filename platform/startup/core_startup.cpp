@@ -105,7 +105,7 @@ void StartCore() {
     hooks.set_out_of_memory_flags = &MessageDispatcher::SetOutOfMemoryFlags;
     hooks.set_write_error_flag = &MessageDispatcher::SetWriteErrorFlag;
     ConnectMemoryCheckHooks();
-    ShowDialogBox = &ShowQueuedDialogBox;
+    GlobalShowDialogBox = &ShowQueuedDialogBox;
 
     Make(GlobalInputRouter);
     ThrowIfFailed(GlobalInputRouter->Init());
@@ -147,7 +147,7 @@ void StartCore() {
 
 void ShutDownCore() {
     RunShutDownSteps(StartupStage::kCoreUrlFilter);
-    ClosingFlag = 1;
+    GlobalClosingFlag = 1;
     RunShutDownSteps(StartupStage::kCoreWindowManager);
     RunShutDownSteps(StartupStage::kCorePeriodic);
     RunShutDownSteps(StartupStage::kCoreUrlManager);
@@ -165,7 +165,7 @@ void ShutDownCore() {
     MemoryHooks& hooks = GetMemoryHooks();
     hooks.set_out_of_memory_flags = nullptr;
     hooks.set_write_error_flag = nullptr;
-    ShowDialogBox = nullptr;
+    GlobalShowDialogBox = nullptr;
     Destroy(GlobalInputRouter);
     Destroy(GlobalDispatcher);
     // A start that failed after the settings stage still has the bookmarks.

@@ -57,7 +57,7 @@ void OnConnectionNotice(unsigned status) {
         case kConnectionConnected:
             // The waiting address opens in the active browser window; it
             // stays set.
-            if (WindowController* controller = FindControllerOfTopLevelWindow(ActiveTopLevelWindow);
+            if (WindowController* controller = FindControllerOfTopLevelWindow(GlobalActiveTopLevelWindow);
                 controller && !GlobalApplication.GetWaitingUrl().empty()) {
                 controller->Stop();
                 controller->OpenUrl(GlobalApplication.GetWaitingUrl().c_str(), 1);
@@ -76,7 +76,7 @@ void OnConnectionNotice(unsigned status) {
 }
 
 host::LResult OnCreate(host::WindowHandle window) {
-    MainWindowHandle = window;
+    GlobalMainWindowHandle = window;
     try {
         LoadStartupSettings(&GlobalApplication);
     } catch (int status) {
@@ -95,7 +95,7 @@ host::LResult OnCreate(host::WindowHandle window) {
 }  // namespace
 
 host::LResult MainWindowProc(host::WindowHandle window, unsigned message, host::WParam wparam, host::LParam lparam) {
-    if (FocusMessageId && message == FocusMessageId) {
+    if (GlobalFocusMessageId && message == GlobalFocusMessageId) {
         if (lparam) {
             if (GlobalBrowserWindowsPort)
                 GlobalBrowserWindowsPort->OpenUrlInNewWindow(reinterpret_cast<const char16_t*>(lparam));
@@ -110,13 +110,13 @@ host::LResult MainWindowProc(host::WindowHandle window, unsigned message, host::
         case host::kWmCreate:
             return OnCreate(window);
         case host::kWmDestroy:
-            RememberedActiveWindow = nullptr;
+            GlobalRememberedActiveWindow = nullptr;
             StopPlatform();
             return 0;
         case host::kWmActivate:
-            if ((wparam & 0xFFFF) == host::kWaActive && RememberedActiveWindow) {
-                host::SetForegroundWindow(RememberedActiveWindow);
-                GlobalApplication.SetCurrentWindowByHandle(RememberedActiveWindow);
+            if ((wparam & 0xFFFF) == host::kWaActive && GlobalRememberedActiveWindow) {
+                host::SetForegroundWindow(GlobalRememberedActiveWindow);
+                GlobalApplication.SetCurrentWindowByHandle(GlobalRememberedActiveWindow);
             }
             return 0;
         case host::kWmTimer:
@@ -131,13 +131,13 @@ host::LResult MainWindowProc(host::WindowHandle window, unsigned message, host::
         case WM_WINDOW_GONE:
             // The window that is going away comes in lParam; only it may be
             // forgotten here.
-            if (reinterpret_cast<host::WindowHandle>(lparam) == RememberedActiveWindow)
-                RememberedActiveWindow = nullptr;
+            if (reinterpret_cast<host::WindowHandle>(lparam) == GlobalRememberedActiveWindow)
+                GlobalRememberedActiveWindow = nullptr;
             return 0;
         default:
             break;
     }
-    if (window == MainWindowHandle && GlobalDispatcher && message >= kFirstCoreMessage &&
+    if (window == GlobalMainWindowHandle && GlobalDispatcher && message >= kFirstCoreMessage &&
         message < kEndOfCoreMessages) {
         GlobalDispatcher->PostDelayedMessage(message, wparam, lparam, 0);
         return 0;

@@ -22,11 +22,11 @@ constexpr int kTicksPerWindowPass = 9;
 
 int StartPlatformAndCore() {
     // Made without its own window: it is given the main window's.
-    if (!MainTopLevelWindow) MainTopLevelWindow = new TopLevelWindow();
-    MainTopLevelWindow->AdoptWindow(MainWindowHandle);
-    MainTimerTicks = 0;
-    MainTimerId = kMainTimer;
-    MainTimerId = host::SetTimer(MainWindowHandle, kMainTimer, kMainTimerInterval);
+    if (!GlobalMainTopLevelWindow) GlobalMainTopLevelWindow = new TopLevelWindow();
+    GlobalMainTopLevelWindow->AdoptWindow(GlobalMainWindowHandle);
+    GlobalMainTimerTicks = 0;
+    GlobalMainTimerId = kMainTimer;
+    GlobalMainTimerId = host::SetTimer(GlobalMainWindowHandle, kMainTimer, kMainTimerInterval);
     try {
         StartCore();
     } catch (int status) {
@@ -36,16 +36,16 @@ int StartPlatformAndCore() {
 }
 
 void StopPlatform() {
-    ClosingFlag = 1;
-    if (MainTopLevelWindow) {
+    GlobalClosingFlag = 1;
+    if (GlobalMainTopLevelWindow) {
         // Cleared first, so that deleting the object leaves the window alone.
-        MainTopLevelWindow->AdoptWindow(nullptr);
-        delete MainTopLevelWindow;
-        MainTopLevelWindow = nullptr;
+        GlobalMainTopLevelWindow->AdoptWindow(nullptr);
+        delete GlobalMainTopLevelWindow;
+        GlobalMainTopLevelWindow = nullptr;
     }
-    if (MainTimerId) {
-        host::KillTimer(MainWindowHandle, MainTimerId);
-        MainTimerId = 0;
+    if (GlobalMainTimerId) {
+        host::KillTimer(GlobalMainWindowHandle, GlobalMainTimerId);
+        GlobalMainTimerId = 0;
     }
     host::PostQuitMessage(0);
 }
@@ -54,8 +54,8 @@ host::LResult OnMainTimer(host::WindowHandle window, unsigned message, host::WPa
     if (timer_id == kForeignTimer) return 0;
     RunPendingSocketPasses();
     if (!GlobalDelayedMessageQueue || !GlobalBrowserWindowsPort || !GlobalPreferenceStore) return 0;
-    if (++MainTimerTicks == kTicksPerWindowPass) {
-        MainTimerTicks = 0;
+    if (++GlobalMainTimerTicks == kTicksPerWindowPass) {
+        GlobalMainTimerTicks = 0;
         GlobalBrowserWindowsPort->RunWindowPass();
         // Kept client certificates and the security password expire.
         ExpireCachedClientCertificates();

@@ -8,12 +8,12 @@ namespace velka {
 class TopLevelWindow;
 
 // The top-level window object that stands for the hidden main window.
-inline TopLevelWindow* MainTopLevelWindow = nullptr;
+inline TopLevelWindow* GlobalMainTopLevelWindow = nullptr;
 
 // The main window's 100 ms housekeeping timer (0 when none).
-inline unsigned MainTimerId = 0;
+inline unsigned GlobalMainTimerId = 0;
 // The main timer's ticks since the last pass over the windows (0 to 8).
-inline int MainTimerTicks = 0;
+inline int GlobalMainTimerTicks = 0;
 
 // The second start-up stage: the main timer and the core start-up. 1 on
 // success, 0 when the core start-up threw a negative status.

@@ -17,7 +17,7 @@ void SecondStartInbox::Deliver(const std::string& url) {
         // Elements of a deque keep their place when others are appended.
         text = reinterpret_cast<host::LParam>(urls_.emplace_back(host::FromUtf8(url)).c_str());
     }
-    host::PostMessage(MainWindowHandle, FocusMessageId, 0, text);
+    host::PostMessage(GlobalMainWindowHandle, GlobalFocusMessageId, 0, text);
 }
 
 }  // namespace velka

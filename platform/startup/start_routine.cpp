@@ -24,7 +24,7 @@
 
 namespace velka {
 
-char16_t DataFolderPath[kDataFolderCapacity] = u"\\Storage Card\\Application Data\\Velka\\";
+char16_t GlobalDataFolderPath[kDataFolderCapacity] = u"\\Storage Card\\Application Data\\Velka\\";
 
 namespace {
 
@@ -46,7 +46,7 @@ __attribute__((constructor)) void OnLibraryAttach() {
 }  // namespace
 
 int RecordModuleHandle(void* module, int reason) {
-    if (reason == kProcessAttach) ModuleHandle = module;
+    if (reason == kProcessAttach) GlobalModuleHandle = module;
     return 1;
 }
 
@@ -71,12 +71,12 @@ int RegisterWindowClasses() {
     if (!host::RegisterWindowClass(main_class)) return -1;
     host::WindowClass progress_class{kRedrawOnResize, &ProgressBarWindowProc, kProgressBarClass};
     if (!host::RegisterWindowClass(progress_class)) return -1;
-    FocusMessageId = host::RegisterWindowMessage(kFocusMessageName);
+    GlobalFocusMessageId = host::RegisterWindowMessage(kFocusMessageName);
     return 0;
 }
 
 bool PostStartMessage(bool with_home_page) {
-    return host::PostMessage(MainWindowHandle, WM_BROWSER_START, with_home_page ? 0 : kStartWithoutHomePage, 0);
+    return host::PostMessage(GlobalMainWindowHandle, WM_BROWSER_START, with_home_page ? 0 : kStartWithoutHomePage, 0);
 }
 
 void ShutDownApplication(Application*) {
@@ -90,15 +90,15 @@ namespace {
 
 // The run itself, on a window system that exists.
 int RunApplication(const host::DeviceConfig& config) {
-    if (EnsureDataFolder(MainWindowHandle, DataFolderPath, kDataFolderCapacity) < 0) return 0;
-    std::size_t length = TextLength(DataFolderPath);
-    if (length == 0 || DataFolderPath[length - 1] != u'\\') {
-        DataFolderPath[length] = u'\\';
-        DataFolderPath[length + 1] = 0;
+    if (EnsureDataFolder(GlobalMainWindowHandle, GlobalDataFolderPath, kDataFolderCapacity) < 0) return 0;
+    std::size_t length = TextLength(GlobalDataFolderPath);
+    if (length == 0 || GlobalDataFolderPath[length - 1] != u'\\') {
+        GlobalDataFolderPath[length] = u'\\';
+        GlobalDataFolderPath[length + 1] = 0;
     }
     // A program already running in this data folder takes this start's URL.
     std::string socket_path;
-    if (host::MapDevicePath(std::u16string(DataFolderPath) + u"velka.sock", socket_path) &&
+    if (host::MapDevicePath(std::u16string(GlobalDataFolderPath) + u"velka.sock", socket_path) &&
         host::HandOverToRunningProgram(socket_path, config.start_url))
         return 0;
 
@@ -126,7 +126,7 @@ int RunApplication(const host::DeviceConfig& config) {
     std::u16string start_url = host::FromUtf8(config.start_url);
     PostStartMessage(start_url.empty());
     if (!start_url.empty())
-        host::PostMessage(MainWindowHandle, FocusMessageId, 0, reinterpret_cast<host::LParam>(start_url.c_str()));
+        host::PostMessage(GlobalMainWindowHandle, GlobalFocusMessageId, 0, reinterpret_cast<host::LParam>(start_url.c_str()));
     {
         // A kill or the session's end closes the program as Exit does.
         host::QuitSignals quit_signals;
@@ -154,9 +154,9 @@ int RunStartRoutine() {
     // handheld's shell shows it above every program.
     host::CreateTaskBar();
     // A run begins with nothing left of an earlier one in this process.
-    ClosingFlag = 0;
-    MainWindowHandle = nullptr;
-    RememberedActiveWindow = nullptr;
+    GlobalClosingFlag = 0;
+    GlobalMainWindowHandle = nullptr;
+    GlobalRememberedActiveWindow = nullptr;
     return RunApplication(config);
 }
 

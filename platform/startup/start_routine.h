@@ -12,11 +12,11 @@ inline constexpr int kDataFolderCapacity = 260;
 // Process-wide values of the start routine and the main window.
 // The data folder, always ending in a backslash once the start routine has
 // run.
-extern char16_t DataFolderPath[kDataFolderCapacity];
+extern char16_t GlobalDataFolderPath[kDataFolderCapacity];
 // The library's own module.
-inline void* ModuleHandle = nullptr;
+inline void* GlobalModuleHandle = nullptr;
 // The number of the registered message "WM_VELKA_FOCUS_VELKA".
-inline unsigned FocusMessageId = 0;
+inline unsigned GlobalFocusMessageId = 0;
 
 // Private messages of the main window.
 inline constexpr unsigned WM_BROWSER_START = 0x9001;

@@ -89,7 +89,7 @@ void SetMemoryLimits() {
 }
 
 void ChooseLanguageFile(Application* application) {
-    std::u16string data_folder = DataFolderPath;
+    std::u16string data_folder = GlobalDataFolderPath;
     std::u16string path = data_folder + LanguageFileNameFor(application->language_id);
     if (LoadLanguageFile(application, path.c_str()) < 0)
         (void)LoadLanguageFile(application, (data_folder + kDefaultLanguageFileName).c_str());

@@ -173,11 +173,11 @@ void TopLevelWindow::PlaceMenuBar(bool full_screen) {
     const host::DeviceConfig& config = System().Config();
     if (full_screen) {
         System().SetWindowPos(bar, host::kHwndBottom, 0, config.screen_height, config.screen_width,
-                              host::MenuBarHeight(), host::kSwpNoActivate);
+                              host::GlobalMenuBarHeight(), host::kSwpNoActivate);
         return;
     }
     host::Rect work = System().GetWorkArea();
-    System().SetWindowPos(bar, host::kHwndTop, 0, work.bottom, work.right - work.left, host::MenuBarHeight(),
+    System().SetWindowPos(bar, host::kHwndTop, 0, work.bottom, work.right - work.left, host::GlobalMenuBarHeight(),
                           host::kSwpNoActivate);
 }
 

@@ -98,7 +98,7 @@ host::LResult TopLevelWindow::HandleMessage(unsigned message, host::WParam wpara
             return 0;
         case host::kWmClose:
             // Closing any top-level window asks the application to quit.
-            if (MainWindowHandle) host::PostMessage(MainWindowHandle, host::kWmClose, 0, 0);
+            if (GlobalMainWindowHandle) host::PostMessage(GlobalMainWindowHandle, host::kWmClose, 0, 0);
             return 0;
         case kWmClosePopup:
             Close(0);
@@ -130,7 +130,7 @@ host::LResult TopLevelWindow::HandleMessage(unsigned message, host::WParam wpara
 
 void TopLevelWindow::OnDestroy() {
     host::WindowHandle window = window_;
-    if (MainWindowHandle) host::SendMessage(MainWindowHandle, WM_WINDOW_GONE, 0, reinterpret_cast<host::LParam>(window));
+    if (GlobalMainWindowHandle) host::SendMessage(GlobalMainWindowHandle, WM_WINDOW_GONE, 0, reinterpret_cast<host::LParam>(window));
     if (host::WindowHandle parent = System().GetParent(window)) host::SetFocus(parent);
     destroyed_ = true;
     host::SetWindowUserData(window, 0);

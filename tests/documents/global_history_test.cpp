@@ -23,10 +23,10 @@ namespace {
 constexpr std::uint32_t kDay = 86400;
 constexpr std::uint32_t kStart = 1700000000;
 
-std::uint32_t Clock = kStart;
+std::uint32_t GlobalClock = kStart;
 
 std::uint32_t TestClock() {
-    return Clock;
+    return GlobalClock;
 }
 
 // Bytes widened one by one (Latin-1).
@@ -54,14 +54,14 @@ std::vector<std::string> Items(const GlobalHistory& history) {
 }
 
 int Visit(GlobalHistory& history, const std::string& url, const std::string& title) {
-    return history.AddOrUpdate(Wide(url).c_str(), Wide(title).c_str(), Clock, GlobalHistoryItem::kNoInterval, false);
+    return history.AddOrUpdate(Wide(url).c_str(), Wide(title).c_str(), GlobalClock, GlobalHistoryItem::kNoInterval, false);
 }
 
 class GlobalHistoryTest : public PlatformTest {
 protected:
     void SetUp() override {
         PlatformTest::SetUp();
-        Clock = kStart;
+        GlobalClock = kStart;
     }
     void TearDown() override {
         host::SetMessageBoxAnswerer(nullptr);
@@ -120,18 +120,18 @@ TEST_F(GlobalHistoryTest, VisitWeights) {
 
 TEST_F(GlobalHistoryTest, RevisitsMoveToTheFrontWithTheirIntervals) {
     GlobalHistory history(10, &TestClock);
-    Clock = kStart - 10 * kDay;
+    GlobalClock = kStart - 10 * kDay;
     ASSERT_EQ(Visit(history, "http://a.test/", "A"), 0);
-    Clock = kStart - 5 * kDay;
+    GlobalClock = kStart - 5 * kDay;
     ASSERT_EQ(Visit(history, "http://b.test/", "B"), 0);
-    Clock = kStart;
+    GlobalClock = kStart;
     ASSERT_EQ(Visit(history, "http://a.test/", "A again"), 0);
     EXPECT_EQ(Items(history), (std::vector<std::string>{"A again http://a.test/ 1700000000 3283200",
                                                         "B http://b.test/ 1699568000 -"}))
         << "ten days ago plus four weeks";
-    Clock = kStart + 30;
+    GlobalClock = kStart + 30;
     ASSERT_EQ(Visit(history, "http://b.test/", "B"), 0);
-    Clock = kStart + 59;
+    GlobalClock = kStart + 59;
     ASSERT_EQ(Visit(history, "http://a.test/", "A"), 0);
     EXPECT_EQ(Items(history),
               (std::vector<std::string>{"A http://a.test/ 1700000059 3283200", "B http://b.test/ 1700000030 2851230"}))
@@ -145,14 +145,14 @@ TEST_F(GlobalHistoryTest, RevisitsMoveToTheFrontWithTheirIntervals) {
 TEST_F(GlobalHistoryTest, CapacityAndEmptyVisits) {
     GlobalHistory history(3, &TestClock);
     for (const char* name : {"a", "b", "c", "d"}) {
-        ++Clock;
+        ++GlobalClock;
         ASSERT_EQ(Visit(history, std::string("http://") + name + ".test/", name), 0);
     }
     EXPECT_EQ(Items(history), (std::vector<std::string>{"d http://d.test/ 1700000004 -", "c http://c.test/ 1700000003 -",
                                                         "b http://b.test/ 1700000002 -"}));
     EXPECT_EQ(Visit(history, "", "title"), 0);
     EXPECT_EQ(Visit(history, "http://e.test/", ""), 0);
-    EXPECT_EQ(history.AddOrUpdate(nullptr, u"t", Clock, 0, false), 0);
+    EXPECT_EQ(history.AddOrUpdate(nullptr, u"t", GlobalClock, 0, false), 0);
     EXPECT_EQ(history.GetItemCount(), 3);
     for (int capacity : {0, -5}) {
         GlobalHistory none(capacity, &TestClock);
@@ -164,7 +164,7 @@ TEST_F(GlobalHistoryTest, CapacityAndEmptyVisits) {
 TEST_F(GlobalHistoryTest, PortAndCursor) {
     GlobalHistory history(5, &TestClock);
     ASSERT_EQ(Visit(history, "http://a.test/", "A"), 0);
-    ++Clock;
+    ++GlobalClock;
     ASSERT_EQ(Visit(history, "http://b.test/", "B"), 0);
     GlobalHistoryPort::Item item;
     const GlobalHistoryPort& port = history;
@@ -182,9 +182,9 @@ TEST_F(GlobalHistoryTest, PortAndCursor) {
 
 TEST_F(GlobalHistoryTest, RoundTripThroughTheFile) {
     GlobalHistory history(10, &TestClock);
-    Clock = kStart - 10 * kDay;
+    GlobalClock = kStart - 10 * kDay;
     ASSERT_EQ(Visit(history, "http://a.test/", "A"), 0);
-    Clock = kStart;
+    GlobalClock = kStart;
     ASSERT_EQ(Visit(history, "http://b.test/x?y=1&z", "B \xe9"), 0);
     ASSERT_EQ(Visit(history, "http://a.test/", "A2"), 0);
     ASSERT_TRUE(WriteFile(history));

@@ -26,12 +26,12 @@ protected:
         window_ = NewWindow();
         ASSERT_NE(window_, nullptr);
         GetListener().Take();
-        saved_box_ = ShowDialogBox;
-        ShowDialogBox = &RecordBox;
+        saved_box_ = GlobalShowDialogBox;
+        GlobalShowDialogBox = &RecordBox;
         GlobalShownBoxes.clear();
     }
     void TearDown() override {
-        ShowDialogBox = saved_box_;
+        GlobalShowDialogBox = saved_box_;
         DocumentsTest::TearDown();
     }
     RecordingListener& GetListener() { return application_.listener; }

@@ -61,13 +61,13 @@ protected:
         window_ = NewWindow();
         ASSERT_NE(window_, nullptr);
         std::ofstream(root_ + "/deck.wml") << kDeck;
-        saved_box_ = ShowDialogBox;
-        ShowDialogBox = &RecordBox;
+        saved_box_ = GlobalShowDialogBox;
+        GlobalShowDialogBox = &RecordBox;
         GlobalShownBoxes.clear();
     }
 
     void TearDown() override {
-        ShowDialogBox = saved_box_;
+        GlobalShowDialogBox = saved_box_;
         DocumentsTest::TearDown();
         delete GlobalNamespaceTable;
         GlobalNamespaceTable = nullptr;

@@ -46,7 +46,7 @@ TEST(ReceivedHeadersTest, SplitsHeaderBlocks) {
 TEST(ReceivedHeadersTest, InternsKnownNamesAndFindsRepeatedHeaders) {
     ReceivedHeaderList list;
     ASSERT_EQ(list.ParseHeaderBlock("content-length: 5\r\nSET-COOKIE: a\r\nX-Own: 1\r\nSet-Cookie: b\r\n"), 0);
-    list.SetKnownNames(KnownHttpHeaderNames, kKnownHttpHeaderCount);
+    list.SetKnownNames(kKnownHttpHeaderNames, kKnownHttpHeaderCount);
     const ReceivedHeader* length = list.FindHeader("Content-Length");
     ASSERT_NE(length, nullptr);
     EXPECT_EQ(length->Name(), list.InternName("content-LENGTH"));
@@ -65,7 +65,7 @@ TEST(ReceivedHeadersTest, InternsKnownNamesAndFindsRepeatedHeaders) {
 
     // Copies keep their values; known names stay the table's.
     ReceivedHeaderList copies;
-    copies.SetKnownNames(KnownHttpHeaderNames, kKnownHttpHeaderCount);
+    copies.SetKnownNames(kKnownHttpHeaderNames, kKnownHttpHeaderCount);
     for (const ReceivedHeader* header = list.First(); header; header = header->Next())
         ASSERT_EQ(copies.AddCopy(*header), 0);
     list.Clear();

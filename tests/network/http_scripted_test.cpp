@@ -66,36 +66,36 @@ constexpr const char* kTable = R"({
 class HttpScriptedTest : public HttpTest {
 protected:
     static void SetUpTestSuite() {
-        GlobalServer = new ScriptedServer();
-        if (!GlobalServer->Start(kTable)) {
-            delete GlobalServer;
-            GlobalServer = nullptr;
+        server_ = new ScriptedServer();
+        if (!server_->Start(kTable)) {
+            delete server_;
+            server_ = nullptr;
         }
     }
     static void TearDownTestSuite() {
-        delete GlobalServer;
-        GlobalServer = nullptr;
+        delete server_;
+        server_ = nullptr;
     }
     void SetUp() override {
         HttpTest::SetUp();
-        ASSERT_NE(GlobalServer, nullptr) << "the scripted server did not start";
+        ASSERT_NE(server_, nullptr) << "the scripted server did not start";
         host_ = Host("127.0.0.1");
     }
     // The requests recorded for paths that begin with the prefix.
     static std::vector<ScriptedServer::Request> Requests(const std::string& prefix) {
         std::vector<ScriptedServer::Request> requests;
-        for (const ScriptedServer::Request& request : GlobalServer->Requests()) {
+        for (const ScriptedServer::Request& request : server_->Requests()) {
             const std::size_t blank = request.raw.find(' ');
             if (request.raw.compare(blank + 1, prefix.size(), prefix) == 0) requests.push_back(request);
         }
         return requests;
     }
-    TestLoader* Get(const std::string& path) { return HttpTest::Get(host_, GlobalServer->Port(), path); }
+    TestLoader* Get(const std::string& path) { return HttpTest::Get(host_, server_->Port(), path); }
     TestLoader* Post(const std::string& path, const std::string& body) {
         RequestOptions options;
         options.method = HttpMethod::kPost;
         options.body = body.c_str();
-        return Request(host_, GlobalServer->Port(), path, options);
+        return Request(host_, server_->Port(), path, options);
     }
     std::string UserAgent() const {
         char text[129] = "";
@@ -108,9 +108,9 @@ protected:
         const ByteString& value = GlobalPreferenceStore->GetNetworkPrefs().http_accept_charset;
         return value.IsEmpty() ? "" : "Accept-Charset: " + std::string(value.Text()) + "\r\n";
     }
-    std::string HostHeader() const { return "127.0.0.1:" + std::to_string(GlobalServer->Port()); }
+    std::string HostHeader() const { return "127.0.0.1:" + std::to_string(server_->Port()); }
 
-    static inline ScriptedServer* GlobalServer = nullptr;
+    static inline ScriptedServer* server_ = nullptr;
     HostRecord* host_ = nullptr;
 };
 
@@ -122,7 +122,7 @@ TEST_F(HttpScriptedTest, RequestHeadersGoOutInTheirFixedOrder) {
     // TE; cookies of version 0 add Cookie2.
     RequestOptions later;
     later.load = false;
-    TestLoader* second = Request(host_, GlobalServer->Port(), "/order/a", later);
+    TestLoader* second = Request(host_, server_->Port(), "/order/a", later);
     ASSERT_EQ(second->Request()->SetCookie("a=b", 0, 0), 0);
     ASSERT_TRUE(Load(second));
     ASSERT_TRUE(WaitAll({second}));
@@ -132,12 +132,12 @@ TEST_F(HttpScriptedTest, RequestHeadersGoOutInTheirFixedOrder) {
     form.method = HttpMethod::kPost;
     form.body = "x=1";
     form.load = false;
-    TestLoader* post = Request(host_, GlobalServer->Port(), "/order/form", form);
+    TestLoader* post = Request(host_, server_->Port(), "/order/form", form);
     ASSERT_EQ(post->Request()->SetContentType("text"), 0);
     ASSERT_TRUE(Load(post));
     ASSERT_TRUE(WaitAll({post}));
     // The idle connection the POST did not take was closed for it.
-    EXPECT_EQ(Entry(host_, GlobalServer->Port())->ConnectionCount(), 1);
+    EXPECT_EQ(Entry(host_, server_->Port())->ConnectionCount(), 1);
 
     const std::vector<ScriptedServer::Request> requests = Requests("/order/");
     ASSERT_EQ(requests.size(), 3u);
@@ -189,7 +189,7 @@ TEST_F(HttpScriptedTest, OldServersCloseOrKeepAliveUpToTheirMaximum) {
     // The keep-alive answers come from another host record: another entry.
     HostRecord* other = Host("localhost");
     for (int i = 0; i < 4; ++i) {
-        TestLoader* loader = HttpTest::Get(other, GlobalServer->Port(), "/kept");
+        TestLoader* loader = HttpTest::Get(other, server_->Port(), "/kept");
         ASSERT_TRUE(WaitAll({loader}));
         EXPECT_EQ(loader->body, "y");
     }
@@ -230,8 +230,8 @@ TEST_F(HttpScriptedTest, ChunkedBodiesWithTrailersAndBrokenFraming) {
 
 TEST_F(HttpScriptedTest, StatusLineQuirks) {
     TestLoader* bare = Get("/bare");
-    TestLoader* word = HttpTest::Get(Host("localhost"), GlobalServer->Port(), "/word");
-    TestLoader* interim = HttpTest::Get(Host("127.0.0.1"), GlobalServer->Port(), "/interim");
+    TestLoader* word = HttpTest::Get(Host("localhost"), server_->Port(), "/word");
+    TestLoader* interim = HttpTest::Get(Host("127.0.0.1"), server_->Port(), "/interim");
     ASSERT_TRUE(WaitAll({bare, word, interim}));
     EXPECT_EQ(bare->Status(), 200);
     EXPECT_EQ(bare->body, "<html>no status</html>");
@@ -244,12 +244,12 @@ TEST_F(HttpScriptedTest, StatusLineQuirks) {
 
 TEST_F(HttpScriptedTest, ServerQuirksDecidePipelining) {
     HostRecord* netscape = Host("localhost");
-    TestLoader* first = HttpTest::Get(netscape, GlobalServer->Port(), "/netscape");
+    TestLoader* first = HttpTest::Get(netscape, server_->Port(), "/netscape");
     TestLoader* second = Get("/php");
     ASSERT_TRUE(WaitAll({first, second}));
-    EXPECT_TRUE(Entry(netscape, GlobalServer->Port())->Flags().no_pipelining);
-    EXPECT_FALSE(Entry(host_, GlobalServer->Port())->Flags().no_php);
-    EXPECT_FALSE(Entry(host_, GlobalServer->Port())->Flags().pipelining_safe);
+    EXPECT_TRUE(Entry(netscape, server_->Port())->Flags().no_pipelining);
+    EXPECT_FALSE(Entry(host_, server_->Port())->Flags().no_php);
+    EXPECT_FALSE(Entry(host_, server_->Port())->Flags().pipelining_safe);
 }
 
 TEST_F(HttpScriptedTest, HostileServersGetAClearErrorCode) {
@@ -262,7 +262,7 @@ TEST_F(HttpScriptedTest, HostileServersGetAClearErrorCode) {
                           {"/continues", kErrorMalformedResponse},
                           {"/overflow", kErrorMalformedResponse}};
     for (const Case& c : cases) {
-        TestLoader* loader = HttpTest::Get(Host("127.0.0.1"), GlobalServer->Port(), c.path);
+        TestLoader* loader = HttpTest::Get(Host("127.0.0.1"), server_->Port(), c.path);
         ASSERT_TRUE(WaitAll({loader})) << c.path;
         EXPECT_EQ(loader->failures, std::vector<int>{c.error}) << c.path;
     }
@@ -322,7 +322,7 @@ TEST_F(HttpScriptedTest, ABodyHeldForAHundredContinueGoesAfterTheWait) {
     options.method = HttpMethod::kPost;
     const std::string body(20000, 'd');
     options.body = body.c_str();
-    TestLoader* post = Request(host, GlobalServer->Port(), "/deaf", options);
+    TestLoader* post = Request(host, server_->Port(), "/deaf", options);
     ASSERT_TRUE(WaitAll({post}));
     EXPECT_TRUE(post->failures.empty());
     const std::vector<ScriptedServer::Request> requests = Requests("/deaf");
@@ -330,11 +330,11 @@ TEST_F(HttpScriptedTest, ABodyHeldForAHundredContinueGoesAfterTheWait) {
     EXPECT_NE(requests[0].raw.find("Expect: 100-continue"), std::string::npos);
     EXPECT_TRUE(requests[0].raw.ends_with(body));
     // The server did not answer the expectation: no more waiting for it.
-    EXPECT_FALSE(Entry(host, GlobalServer->Port())->Flags().continue_works);
+    EXPECT_FALSE(Entry(host, server_->Port())->Flags().continue_works);
 }
 
 TEST_F(HttpScriptedTest, AServerListedAsNotHonouringContinueIsAskedForEveryBody) {
-    const std::string port = std::to_string(GlobalServer->Port());
+    const std::string port = std::to_string(server_->Port());
     const std::u16string key = u"127.0.0.1:" + std::u16string(port.begin(), port.end());
     if (!GlobalPreferenceStore || GlobalPreferenceStore->SetNonCompliant100ContinueServer(key.c_str(), true) != 0)
         GTEST_SKIP() << "the preferences cannot be written here";
@@ -342,7 +342,7 @@ TEST_F(HttpScriptedTest, AServerListedAsNotHonouringContinueIsAskedForEveryBody)
     options.method = HttpMethod::kPost;
     options.body = "a=1";
     // A new host record makes a new server entry, which reads the list.
-    TestLoader* post = Request(Host("127.0.0.1"), GlobalServer->Port(), "/listed", options);
+    TestLoader* post = Request(Host("127.0.0.1"), server_->Port(), "/listed", options);
     ASSERT_TRUE(WaitAll({post}));
     EXPECT_TRUE(post->failures.empty());
     (void)GlobalPreferenceStore->SetNonCompliant100ContinueServer(key.c_str(), false);
@@ -365,32 +365,32 @@ TEST_F(HttpScriptedTest, AFullTotalClosesAnIdleConnectionForAnotherHost) {
     HostRecord* second_host = Host("localhost");
     std::vector<TestLoader*> first;
     for (HostRecord* host : {host_, second_host})
-        for (int i = 0; i < 3; ++i) first.push_back(HttpTest::Get(host, GlobalServer->Port(), "/slow"));
+        for (int i = 0; i < 3; ++i) first.push_back(HttpTest::Get(host, server_->Port(), "/slow"));
     ASSERT_TRUE(WaitAll(first));
-    HttpServerEntry* one = Entry(host_, GlobalServer->Port());
-    HttpServerEntry* two = Entry(second_host, GlobalServer->Port());
+    HttpServerEntry* one = Entry(host_, server_->Port());
+    HttpServerEntry* two = Entry(second_host, server_->Port());
     ASSERT_EQ(one->ConnectionCount() + two->ConnectionCount(), 6);
-    ASSERT_EQ(OpenSocketCount, 6);
+    ASSERT_EQ(GlobalOpenSocketCount, 6);
     // A third host is below its own limit but the total is reached: one of
     // the idle connections goes for it, and it does not wait.
     SetAddressLookupFunction(&LookUpThirdName);
-    TestLoader* other = HttpTest::Get(Host("third.test"), GlobalServer->Port(), "/warm");
+    TestLoader* other = HttpTest::Get(Host("third.test"), server_->Port(), "/warm");
     const bool loaded = WaitAll({other});
     SetAddressLookupFunction(nullptr);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(other->body, "w");
     EXPECT_EQ(other->Count(kProgressWaitingForConnection), 0);
     EXPECT_EQ(one->ConnectionCount() + two->ConnectionCount(), 5);
-    EXPECT_EQ(OpenSocketCount, 6);
+    EXPECT_EQ(GlobalOpenSocketCount, 6);
 }
 
 TEST_F(HttpScriptedTest, IdleConnectionsCloseAfterTwoMinutes) {
     GlobalTestNow = HttpNow();
     SetHttpClock([] { return GlobalTestNow; });
     HostRecord* host = Host("127.0.0.1");
-    TestLoader* warm = HttpTest::Get(host, GlobalServer->Port(), "/warm");
+    TestLoader* warm = HttpTest::Get(host, server_->Port(), "/warm");
     ASSERT_TRUE(WaitAll({warm}));
-    HttpServerEntry* entry = Entry(host, GlobalServer->Port());
+    HttpServerEntry* entry = Entry(host, server_->Port());
     EXPECT_EQ(entry->ConnectionCount(), 1);
     GlobalTestNow += HttpConnection::kIdleSeconds + 1;
     EXPECT_TRUE(PumpUntil([&] { return entry->ConnectionCount() == 0; }, 4 * HttpConnection::kIdleCheckMs));
@@ -401,12 +401,12 @@ TEST_F(HttpScriptedTest, SilenceOnAPipelinedRequestIsAStall) {
     GlobalTestNow = HttpNow();
     SetHttpClock([] { return GlobalTestNow; });
     HostRecord* host = Host("127.0.0.1");
-    TestLoader* warm = HttpTest::Get(host, GlobalServer->Port(), "/warm");
+    TestLoader* warm = HttpTest::Get(host, server_->Port(), "/warm");
     ASSERT_TRUE(WaitAll({warm}));
-    HttpServerEntry* entry = Entry(host, GlobalServer->Port());
+    HttpServerEntry* entry = Entry(host, server_->Port());
     ASSERT_TRUE(entry->Flags().pipelining_safe);
     std::vector<TestLoader*> hanging;
-    for (int i = 0; i < 4; ++i) hanging.push_back(HttpTest::Get(host, GlobalServer->Port(), "/hang"));
+    for (int i = 0; i < 4; ++i) hanging.push_back(HttpTest::Get(host, server_->Port(), "/hang"));
     ASSERT_TRUE(PumpUntil([&] { return hanging[3]->Request()->pipelined; }, kLoadedWaitMs));
     // The clock runs on while the test waits, faster than the real one.
     ASSERT_TRUE(PumpUntil(
@@ -422,10 +422,10 @@ TEST_F(HttpScriptedTest, SilenceOnAPipelinedRequestIsAStall) {
 
 TEST_F(HttpScriptedTest, ACloseAheadOfPipelinedRequestsSendsThemElsewhere) {
     HostRecord* host = Host("127.0.0.1");
-    TestLoader* warm = HttpTest::Get(host, GlobalServer->Port(), "/warm");
+    TestLoader* warm = HttpTest::Get(host, server_->Port(), "/warm");
     ASSERT_TRUE(WaitAll({warm}));
     std::vector<TestLoader*> loaders;
-    for (int i = 0; i < 4; ++i) loaders.push_back(HttpTest::Get(host, GlobalServer->Port(), "/closing"));
+    for (int i = 0; i < 4; ++i) loaders.push_back(HttpTest::Get(host, server_->Port(), "/closing"));
     ASSERT_TRUE(WaitAll(loaders));
     bool any_resent = false;
     for (TestLoader* loader : loaders) {

@@ -259,7 +259,7 @@ TEST_F(SocketConnectionTest, RefusedConnectsTryTheNextAddressesFiveSecondsApart)
     // The owners let go of the failed connections: their sockets are free.
     Close(once);
     Close(upper);
-    EXPECT_EQ(OpenSocketCount, 0);
+    EXPECT_EQ(GlobalOpenSocketCount, 0);
     EXPECT_EQ(host->OpenSockets(), 0u);
 }
 
@@ -293,7 +293,7 @@ TEST_F(SocketConnectionTest, TheSeventhConnectionWaitsUntilOneIsGivenBack) {
     EXPECT_EQ(other->OpenSockets(), 0u);
     Close(open.back());
     ASSERT_TRUE(PumpUntil([&] { return beyond->established == 1; }));
-    EXPECT_EQ(OpenSocketCount, 6);
+    EXPECT_EQ(GlobalOpenSocketCount, 6);
 }
 
 // Lookups of "shared.test" (this machine), counted; they run on the
@@ -366,9 +366,9 @@ TEST_F(SocketConnectionTest, AConnectionBusyInACallIsDeletedByTheNextPass) {
     ASSERT_EQ(send(peer.Handle(), "x", 1, 0), 1);
     ASSERT_TRUE(PumpUntil([&] { return !upper->GetSink(); }));
     EXPECT_EQ(GlobalPendingSocketList->CountEntries(PendingSocketEntry::kDeletionRequested), 1);
-    EXPECT_EQ(OpenSocketCount, 1);
+    EXPECT_EQ(GlobalOpenSocketCount, 1);
     ASSERT_TRUE(PumpUntil([&] { return GlobalPendingSocketList->IsEmpty(); }));
-    EXPECT_EQ(OpenSocketCount, 0);
+    EXPECT_EQ(GlobalOpenSocketCount, 0);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ protected:
         CreateMainWindow();
         ASSERT_NE(velka::GlobalInputRouter, nullptr);
         velka::GlobalInputRouter->SetKeyboardFocus(&focused_, 0);
-        velka::LastKeyDown = 0;
+        velka::GlobalLastKeyDown = 0;
         GlobalCharacters.clear();
         host::WindowClass top_level{0, &ProgramWindowProc, u"VkWindow"};
         ASSERT_TRUE(host::RegisterWindowClass(top_level));
@@ -99,7 +99,7 @@ TEST_F(KeyPreTranslationTest, AHeldKeyGivesOneKeyDownButAPressForEveryRepeat) {
     system_->InjectKey(0x28, false);
     DrainThroughRouter();
     EXPECT_EQ(Calls(), "dE012/0 pE012/0 pE012/0 pE012/0 uE012/0 ");
-    EXPECT_EQ(velka::LastKeyDown, 0);
+    EXPECT_EQ(velka::GlobalLastKeyDown, 0);
 }
 
 TEST_F(KeyPreTranslationTest, ControlLetterIsAPressOfTheUpperCaseLetterAndConsumedWhenHandled) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-using velka::MainWindowHandle;
+using velka::GlobalMainWindowHandle;
 
 class MainWindowTest : public PlatformTest {
 protected:
@@ -32,10 +32,10 @@ protected:
 TEST_F(MainWindowTest, CreationRunsBothStagesAndStartsTheMainTimer) {
     EXPECT_NE(velka::GlobalDispatcher, nullptr);
     EXPECT_NE(velka::GlobalMessageQueue, nullptr);
-    EXPECT_EQ(velka::MainTimerId, 1u);
-    EXPECT_NE(velka::FocusMessageId, 0u);
-    EXPECT_EQ(velka::FocusMessageId, host::RegisterWindowMessage(u"WM_VELKA_FOCUS_VELKA"));
-    EXPECT_EQ(host::FindWindow(u"Velka", u"VelkaMainWindow"), MainWindowHandle);
+    EXPECT_EQ(velka::GlobalMainTimerId, 1u);
+    EXPECT_NE(velka::GlobalFocusMessageId, 0u);
+    EXPECT_EQ(velka::GlobalFocusMessageId, host::RegisterWindowMessage(u"WM_VELKA_FOCUS_VELKA"));
+    EXPECT_EQ(host::FindWindow(u"Velka", u"VelkaMainWindow"), GlobalMainWindowHandle);
 }
 
 TEST_F(MainWindowTest, CoreRangeMessagesEnterTheCoreQueueButNotTheConnectionNotice) {
@@ -47,7 +47,7 @@ TEST_F(MainWindowTest, CoreRangeMessagesEnterTheCoreQueueButNotTheConnectionNoti
     };
     for (const Case& c : cases) {
         sink_.messages.clear();
-        EXPECT_EQ(host::SendMessage(MainWindowHandle, c.message, 11, -22), 0);
+        EXPECT_EQ(host::SendMessage(GlobalMainWindowHandle, c.message, 11, -22), 0);
         velka::GlobalMessageQueue->DispatchAll();
         ASSERT_EQ(sink_.messages.size(), c.queued ? 1u : 0u) << std::hex << c.message;
         if (!c.queued) continue;
@@ -61,32 +61,32 @@ TEST_F(MainWindowTest, CoreRangeMessagesEnterTheCoreQueueButNotTheConnectionNoti
 TEST_F(MainWindowTest, WithoutTheGlobalDispatcherCoreMessagesGoToTheDefaultProcedure) {
     velka::MessageDispatcher* dispatcher = velka::GlobalDispatcher;
     velka::GlobalDispatcher = nullptr;
-    EXPECT_EQ(host::SendMessage(MainWindowHandle, 0x8123, 0, 0), 0);
+    EXPECT_EQ(host::SendMessage(GlobalMainWindowHandle, 0x8123, 0, 0), 0);
     velka::GlobalMessageQueue->DispatchAll();
     EXPECT_TRUE(sink_.messages.empty());
     velka::GlobalDispatcher = dispatcher;
 }
 
 TEST_F(MainWindowTest, TimerMessagesOfAnyIdGoToTheMainTimerHandler) {
-    for (host::WParam id : {1u, 2u, 123u}) EXPECT_EQ(host::SendMessage(MainWindowHandle, host::kWmTimer, id, 0), 0);
+    for (host::WParam id : {1u, 2u, 123u}) EXPECT_EQ(host::SendMessage(GlobalMainWindowHandle, host::kWmTimer, id, 0), 0);
 }
 
 TEST_F(MainWindowTest, AGoneWindowIsForgottenOnlyWhenItIsTheRememberedOne) {
     host::WindowHandle remembered = MakeBrowserWindow();
     host::WindowHandle other = MakeBrowserWindow();
-    velka::RememberedActiveWindow = remembered;
-    host::SendMessage(MainWindowHandle, velka::WM_WINDOW_GONE, 0, reinterpret_cast<host::LParam>(other));
-    EXPECT_EQ(velka::RememberedActiveWindow, remembered);
-    host::SendMessage(MainWindowHandle, velka::WM_WINDOW_GONE, 0, reinterpret_cast<host::LParam>(remembered));
-    EXPECT_EQ(velka::RememberedActiveWindow, nullptr);
+    velka::GlobalRememberedActiveWindow = remembered;
+    host::SendMessage(GlobalMainWindowHandle, velka::WM_WINDOW_GONE, 0, reinterpret_cast<host::LParam>(other));
+    EXPECT_EQ(velka::GlobalRememberedActiveWindow, remembered);
+    host::SendMessage(GlobalMainWindowHandle, velka::WM_WINDOW_GONE, 0, reinterpret_cast<host::LParam>(remembered));
+    EXPECT_EQ(velka::GlobalRememberedActiveWindow, nullptr);
 }
 
 TEST_F(MainWindowTest, ActivationHandsTheFocusBackToTheRememberedWindow) {
     host::WindowHandle remembered = MakeBrowserWindow();
-    velka::RememberedActiveWindow = remembered;
-    host::SendMessage(MainWindowHandle, host::kWmActivate, host::kWaClickActive, 0);
+    velka::GlobalRememberedActiveWindow = remembered;
+    host::SendMessage(GlobalMainWindowHandle, host::kWmActivate, host::kWaClickActive, 0);
     EXPECT_NE(system_->GetForegroundWindow(), remembered);
-    host::SendMessage(MainWindowHandle, host::kWmActivate, host::kWaActive, 0);
+    host::SendMessage(GlobalMainWindowHandle, host::kWmActivate, host::kWaActive, 0);
     EXPECT_EQ(system_->GetForegroundWindow(), remembered);
 }
 
@@ -97,7 +97,7 @@ TEST_F(MainWindowTest, ConnectionNoticesForgetTheWaitingAddressAsTheirStatusSays
     } cases[] = {{0x00, true}, {0x10, false}, {0x20, true}, {0x21, true}, {0x22, true}, {0x24, true}, {0x23, false}};
     for (const Case& c : cases) {
         velka::GlobalApplication.SetWaitingUrl(u"http://example.test/");
-        EXPECT_EQ(host::SendMessage(MainWindowHandle, velka::WM_CONNECTION_NOTICE, c.status, 0), 0);
+        EXPECT_EQ(host::SendMessage(GlobalMainWindowHandle, velka::WM_CONNECTION_NOTICE, c.status, 0), 0);
         EXPECT_EQ(velka::GlobalApplication.GetWaitingUrl().empty(), c.forgotten) << std::hex << c.status;
     }
     velka::GlobalApplication.ForgetWaitingUrl();
@@ -106,22 +106,22 @@ TEST_F(MainWindowTest, ConnectionNoticesForgetTheWaitingAddressAsTheirStatusSays
 TEST_F(MainWindowTest, ASecondStartIsAnsweredWithoutAWindowToOpen) {
     // No browser window can open yet: both forms of the hand-over are taken
     // and answer 0.
-    EXPECT_EQ(host::SendMessage(MainWindowHandle, velka::FocusMessageId, 0,
+    EXPECT_EQ(host::SendMessage(GlobalMainWindowHandle, velka::GlobalFocusMessageId, 0,
                                 reinterpret_cast<host::LParam>(u"http://example.test/")),
               0);
-    EXPECT_EQ(host::SendMessage(MainWindowHandle, velka::FocusMessageId, 0, 0), 0);
-    EXPECT_EQ(host::SendMessage(MainWindowHandle, velka::WM_BROWSER_START, 0, 0), 0);
+    EXPECT_EQ(host::SendMessage(GlobalMainWindowHandle, velka::GlobalFocusMessageId, 0, 0), 0);
+    EXPECT_EQ(host::SendMessage(GlobalMainWindowHandle, velka::WM_BROWSER_START, 0, 0), 0);
 }
 
 TEST_F(MainWindowTest, DestructionStopsThePlatformAndEndsTheLoop) {
-    velka::RememberedActiveWindow = MakeBrowserWindow();
-    ASSERT_TRUE(host::PostMessage(MainWindowHandle, host::kWmClose, 0, 0));
+    velka::GlobalRememberedActiveWindow = MakeBrowserWindow();
+    ASSERT_TRUE(host::PostMessage(GlobalMainWindowHandle, host::kWmClose, 0, 0));
     EXPECT_EQ(velka::GlobalMessageQueue->Run(), 0);
-    EXPECT_EQ(velka::ClosingFlag, 1);
-    EXPECT_EQ(velka::MainTimerId, 0u);
-    EXPECT_EQ(velka::RememberedActiveWindow, nullptr);
-    EXPECT_FALSE(host::IsWindow(MainWindowHandle));
-    velka::MainWindowHandle = nullptr;
+    EXPECT_EQ(velka::GlobalClosingFlag, 1);
+    EXPECT_EQ(velka::GlobalMainTimerId, 0u);
+    EXPECT_EQ(velka::GlobalRememberedActiveWindow, nullptr);
+    EXPECT_FALSE(host::IsWindow(GlobalMainWindowHandle));
+    velka::GlobalMainWindowHandle = nullptr;
 }
 
 class FailingSystemInfoFactory : public velka::HostPlatformFactory {
@@ -138,7 +138,7 @@ TEST_F(PlatformTest, AFailedStageMakesTheMainWindowCreationFail) {
     EXPECT_EQ(host::CreateWindow(0, velka::kMainWindowClass, velka::kMainWindowTitle, 0, 0, 0, 1, 1, nullptr, nullptr),
               nullptr);
     EXPECT_EQ(velka::GlobalMessageQueue, nullptr);  // the core stage never ran
-    velka::MainWindowHandle = nullptr;
+    velka::GlobalMainWindowHandle = nullptr;
 }
 
 TEST_F(PlatformTest, RegisteringTheClassesTwiceFails) {

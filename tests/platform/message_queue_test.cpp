@@ -56,7 +56,7 @@ protected:
                 host::TranslateMessage(message);
                 host::DispatchMessage(message);
             }
-            if (!velka::ClosingFlag) GlobalMessageQueue->Kick();
+            if (!velka::GlobalClosingFlag) GlobalMessageQueue->Kick();
         }
     }
 
@@ -110,7 +110,7 @@ TEST_F(MessageQueueTest, AReceiverMayPostAndDispatchAllEmptiesTheQueue) {
 }
 
 TEST_F(MessageQueueTest, WhileClosingTheLoopNoLongerWakesTheQueue) {
-    velka::ClosingFlag = 1;
+    velka::GlobalClosingFlag = 1;
     host::PostMessage(GlobalObserver, kWindowMessage, 0, 0);
     ASSERT_EQ(GlobalMessageQueue->PostMessage(kOrdinary, nullptr, 0, 0), 0);
     RunUntilIdle();
@@ -159,13 +159,13 @@ TEST_F(MessageQueueTest, RecordsLeftAtDeletionAreNotDelivered) {
     GlobalMessageQueue = nullptr;
     Drain();
     EXPECT_TRUE(GlobalOrder.empty());
-    EXPECT_EQ(velka::MessageWindowHandle, nullptr);
+    EXPECT_EQ(velka::GlobalMessageWindowHandle, nullptr);
 }
 
 TEST_F(MessageQueueTest, TheHiddenWindowIsMadeOnceAndAnswersDialogCodes) {
     EXPECT_EQ(GlobalMessageQueue->CreateMessageWindow(), -1);
-    EXPECT_EQ(host::FindWindow(u"VKMESSAGEWINDOW", nullptr), velka::MessageWindowHandle);
-    EXPECT_EQ(host::SendMessage(velka::MessageWindowHandle, host::kWmGetDlgCode, 0, 0), 0x80);
+    EXPECT_EQ(host::FindWindow(u"VKMESSAGEWINDOW", nullptr), velka::GlobalMessageWindowHandle);
+    EXPECT_EQ(host::SendMessage(velka::GlobalMessageWindowHandle, host::kWmGetDlgCode, 0, 0), 0x80);
 }
 
 TEST_F(PlatformTest, TheFactoryNeedsTheBridgeForTheQueueAndLacksTheFileDialog) {

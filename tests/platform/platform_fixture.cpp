@@ -17,17 +17,17 @@ void PlatformTest::SetUp() {
     config.exit_after_ms = exit_after_ms_;
     ASSERT_TRUE(config.SelectProfile(profile_)) << profile_;
     system_ = std::make_unique<host::WindowSystem>(config);
-    velka::ClosingFlag = 0;
+    velka::GlobalClosingFlag = 0;
 }
 
 void PlatformTest::TearDown() {
-    if (velka::MainWindowHandle) host::DestroyWindow(velka::MainWindowHandle);
+    if (velka::GlobalMainWindowHandle) host::DestroyWindow(velka::GlobalMainWindowHandle);
     velka::ShutDownCore();
     delete velka::GlobalPlatformFactory;
     velka::GlobalPlatformFactory = nullptr;
-    velka::MainWindowHandle = nullptr;
-    velka::RememberedActiveWindow = nullptr;
-    velka::ClosingFlag = 0;
+    velka::GlobalMainWindowHandle = nullptr;
+    velka::GlobalRememberedActiveWindow = nullptr;
+    velka::GlobalClosingFlag = 0;
     system_.reset();
     host::SetSpecialFolderPath(host::kFolderApplicationData, u"");
     std::filesystem::remove_all(root_);
@@ -40,7 +40,7 @@ void PlatformTest::CreateMainWindow() {
         host::CreateWindow(0, velka::kMainWindowClass, velka::kMainWindowTitle, host::kWsClipChildren, host::kUseDefault,
                            host::kUseDefault, host::kUseDefault, host::kUseDefault, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(window, velka::MainWindowHandle);
+    ASSERT_EQ(window, velka::GlobalMainWindowHandle);
 }
 
 // After every window message, as the main loop does: a core message posted

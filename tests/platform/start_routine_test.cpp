@@ -73,13 +73,13 @@ TEST_F(StartRoutineTest, ARunStartsQuitsCleanlyAndLeavesNothingBehind) {
         EXPECT_EQ(velka::RunStartRoutine(), 0);
         // One data folder for everything: the start routine's is the
         // preferences' built-in one, where the language file is installed.
-        EXPECT_EQ(std::u16string(velka::DataFolderPath), velka::kDefaultDataFolder);
+        EXPECT_EQ(std::u16string(velka::GlobalDataFolderPath), velka::kDefaultDataFolder);
         EXPECT_TRUE(std::filesystem::is_regular_file(root_ + "/Storage Card/Application Data/Velka/english.lng"));
-        EXPECT_EQ(velka::ClosingFlag, 1);
+        EXPECT_EQ(velka::GlobalClosingFlag, 1);
         EXPECT_EQ(velka::GlobalMessageQueue, nullptr);
-        EXPECT_FALSE(host::IsWindow(velka::MainWindowHandle));
+        EXPECT_FALSE(host::IsWindow(velka::GlobalMainWindowHandle));
     }
-    velka::MainWindowHandle = nullptr;
+    velka::GlobalMainWindowHandle = nullptr;
     velka::GlobalPlatformFactory = nullptr;  // deleted by the run
 }
 
@@ -115,7 +115,7 @@ TEST_F(PlatformTest, ALaterStartHandsItsUrlToTheRunningProgramAndEnds) {
         }
         void OpenUrlInNewWindow(const char16_t* url) override {
             received = url;
-            host::PostMessage(velka::MainWindowHandle, host::kWmClose, 0, 0);
+            host::PostMessage(velka::GlobalMainWindowHandle, host::kWmClose, 0, 0);
         }
         void RunWindowPass() override {}
 
@@ -136,7 +136,7 @@ TEST_F(PlatformTest, ALaterStartHandsItsUrlToTheRunningProgramAndEnds) {
     velka::GlobalBrowserWindowsPort = &port;
     EXPECT_EQ(velka::RunStartRoutine(), 0);
     velka::GlobalBrowserWindowsPort = nullptr;
-    velka::MainWindowHandle = nullptr;
+    velka::GlobalMainWindowHandle = nullptr;
     velka::GlobalPlatformFactory = nullptr;  // deleted by the run
     ASSERT_TRUE(port.later_start.joinable()) << "the program never asked for its home page";
     port.later_start.join();

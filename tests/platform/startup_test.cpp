@@ -65,7 +65,7 @@ void ExpectNothingLeft() {
     EXPECT_EQ(velka::GlobalDelayedMessageQueue, nullptr);
     EXPECT_EQ(velka::GlobalBrowserWindowsPort, nullptr);
     EXPECT_EQ(velka::GlobalResolverManager, nullptr);
-    EXPECT_EQ(velka::ResolverMessageTarget, nullptr);
+    EXPECT_EQ(velka::GlobalResolverMessageTarget, nullptr);
     EXPECT_EQ(velka::GlobalSocketFactory, nullptr);
     EXPECT_EQ(velka::GlobalSocketAddressFactory, nullptr);
     EXPECT_EQ(velka::MemoryMonitor::Running(), nullptr);
@@ -81,7 +81,7 @@ protected:
         data_folder_ = root_ + "/Storage Card/Application Data/Velka";
     }
     void TearDown() override {
-        velka::MainWindowHandle = nullptr;
+        velka::GlobalMainWindowHandle = nullptr;
         velka::GlobalPlatformFactory = nullptr;  // deleted by the run
         PlatformTest::TearDown();
     }
@@ -117,7 +117,7 @@ TEST_F(StartUpTest, TwoRunsInARowStartStopAndRecordACleanExit) {
         std::string settings = ReadSettings();
         EXPECT_NE(settings.find("[State]"), std::string::npos) << settings;
         EXPECT_NE(settings.find("Run=0"), std::string::npos) << settings;
-        EXPECT_EQ(velka::ClosingFlag, 1);
+        EXPECT_EQ(velka::GlobalClosingFlag, 1);
         ExpectNothingLeft();
     }
 }
@@ -235,13 +235,13 @@ TEST_F(CoreStartUpTest, TheCoreStartsCompleteAndTheMainTimerCountsItsTicks) {
     ASSERT_NE(velka::GlobalPreferenceStore, nullptr);
     ASSERT_NE(velka::GlobalLanguageTable, nullptr);
     EXPECT_NE(velka::GlobalCharTableStore(), nullptr);
-    EXPECT_EQ(velka::ResolverMessageTarget, velka::GlobalResolverManager);
+    EXPECT_EQ(velka::GlobalResolverMessageTarget, velka::GlobalResolverManager);
     ASSERT_NE(velka::MemoryMonitor::Running(), nullptr);
-    EXPECT_NE(velka::MainTimerId, 0u);
+    EXPECT_NE(velka::GlobalMainTimerId, 0u);
 
     // Without browser windows the housekeeping waits: no tick counts.
-    (void)velka::OnMainTimer(velka::MainWindowHandle, host::kWmTimer, velka::MainTimerId, 0);
-    EXPECT_EQ(velka::MainTimerTicks, 0);
+    (void)velka::OnMainTimer(velka::GlobalMainWindowHandle, host::kWmTimer, velka::GlobalMainTimerId, 0);
+    EXPECT_EQ(velka::GlobalMainTimerTicks, 0);
     // The program's composition registers the windows' port; every ninth
     // tick is their pass. Timer 123 is swallowed and does not count.
     struct CountingPort : velka::BrowserWindowsPort {
@@ -251,16 +251,16 @@ TEST_F(CoreStartUpTest, TheCoreStartsCompleteAndTheMainTimerCountsItsTicks) {
         int passes = 0;
     } port;
     velka::GlobalBrowserWindowsPort = &port;
-    EXPECT_EQ(velka::OnMainTimer(velka::MainWindowHandle, host::kWmTimer, 123, 0), 0);
-    EXPECT_EQ(velka::MainTimerTicks, 0);
+    EXPECT_EQ(velka::OnMainTimer(velka::GlobalMainWindowHandle, host::kWmTimer, 123, 0), 0);
+    EXPECT_EQ(velka::GlobalMainTimerTicks, 0);
     for (int tick = 1; tick <= 18; ++tick) {
-        (void)velka::OnMainTimer(velka::MainWindowHandle, host::kWmTimer, velka::MainTimerId, 0);
-        EXPECT_EQ(velka::MainTimerTicks, tick % 9) << tick;
+        (void)velka::OnMainTimer(velka::GlobalMainWindowHandle, host::kWmTimer, velka::GlobalMainTimerId, 0);
+        EXPECT_EQ(velka::GlobalMainTimerTicks, tick % 9) << tick;
     }
     EXPECT_EQ(port.passes, 2);
     velka::GlobalBrowserWindowsPort = nullptr;
-    host::DestroyWindow(velka::MainWindowHandle);
-    EXPECT_EQ(velka::MainTimerId, 0u);
+    host::DestroyWindow(velka::GlobalMainWindowHandle);
+    EXPECT_EQ(velka::GlobalMainTimerId, 0u);
     velka::ShutDownCore();
     ExpectNothingLeft();
 }

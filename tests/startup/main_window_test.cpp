@@ -15,7 +15,7 @@ TEST_F(MainWindowTest, AFailedConnectionIsReportedWithItsStatus) {
         shown.push_back(request);
         return host::kIdOk;
     });
-    for (unsigned status : {0x21u, 0x24u, 0x20u}) host::SendMessage(velka::MainWindowHandle, velka::WM_CONNECTION_NOTICE, status, 0);
+    for (unsigned status : {0x21u, 0x24u, 0x20u}) host::SendMessage(velka::GlobalMainWindowHandle, velka::WM_CONNECTION_NOTICE, status, 0);
     host::SetMessageBoxAnswerer(nullptr);
     ASSERT_EQ(shown.size(), 2u) << "forgetting the address reports nothing";
     EXPECT_EQ(shown[0].text, u"Could not connect to the Internet (error 33).");

@@ -45,10 +45,10 @@ protected:
     void StartWithWindow(const std::string& settings) {
         WriteSettings(settings);
         Start();
-        host::SendMessage(velka::MainWindowHandle, velka::WM_BROWSER_START, velka::kStartWithoutHomePage, 0);
+        host::SendMessage(velka::GlobalMainWindowHandle, velka::WM_BROWSER_START, velka::kStartWithoutHomePage, 0);
         velka::GlobalBrowserWindowsPort->OpenUrlInNewWindow(kFirstPage);
         ASSERT_TRUE(RunUntil([this] { return Shown() == Narrow(kFirstPage); }));
-        ASSERT_NE(velka::ActiveTopLevelWindow, nullptr);
+        ASSERT_NE(velka::GlobalActiveTopLevelWindow, nullptr);
     }
     // Handles the program's messages until the condition holds (true) or
     // five seconds have passed (false).
@@ -73,7 +73,7 @@ protected:
         velka::DocumentBase* document = Window() ? Window()->GetCurrentDocument() : nullptr;
         return document ? Narrow(document->Url().Record()->Name().GetUniName(velka::kUrlNameFull)) : "";
     }
-    static void Choose(int command) { velka::HandleMenuCommand(velka::ActiveTopLevelWindow, command); }
+    static void Choose(int command) { velka::HandleMenuCommand(velka::GlobalActiveTopLevelWindow, command); }
     std::string CookieFile() const {
         std::ifstream in(DataFolder() + "/cookies4.dat", std::ios::binary);
         std::stringstream bytes;

@@ -56,8 +56,8 @@ TEST_F(ModuleStartupTest, AStartedSystemHasTheModulesGlobalsAndAShutDownOneNone)
     // Content sniffing knows the HTML element names.
     EXPECT_EQ(velka::ContainsHtmlTag("x <html> y", 10), 1);
 
-    host::DestroyWindow(velka::MainWindowHandle);
-    velka::MainWindowHandle = nullptr;
+    host::DestroyWindow(velka::GlobalMainWindowHandle);
+    velka::GlobalMainWindowHandle = nullptr;
     velka::ShutDownCore();
     EXPECT_EQ(velka::GlobalStyleTable, nullptr);
     EXPECT_EQ(velka::GlobalFontCache, nullptr);
@@ -103,8 +103,8 @@ TEST_F(ModuleStartupTest, TheHistoriesAreReadAtTheStartAndWrittenAtTheEnd) {
     ASSERT_NE(velka::GlobalApplicationHooks.add_typed_url, nullptr);
     velka::GlobalApplicationHooks.add_typed_url(u"http://typed.test/");
 
-    host::DestroyWindow(velka::MainWindowHandle);
-    velka::MainWindowHandle = nullptr;
+    host::DestroyWindow(velka::GlobalMainWindowHandle);
+    velka::GlobalMainWindowHandle = nullptr;
     velka::ShutDownCore();
     EXPECT_EQ(velka::GlobalPageHistory, nullptr);
     EXPECT_EQ(velka::GetGlobalHistoryPort(), nullptr);

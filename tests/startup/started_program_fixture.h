@@ -29,17 +29,17 @@ protected:
         host::DeviceConfig config;
         config.root = root_;
         system_ = std::make_unique<host::WindowSystem>(config);
-        velka::ClosingFlag = 0;
+        velka::GlobalClosingFlag = 0;
         velka::RegisterModuleStartup();
     }
     void TearDown() override {
-        if (velka::MainWindowHandle) host::DestroyWindow(velka::MainWindowHandle);
+        if (velka::GlobalMainWindowHandle) host::DestroyWindow(velka::GlobalMainWindowHandle);
         velka::ShutDownCore();
         velka::ClearStartupSteps();
         delete velka::GlobalPlatformFactory;
         velka::GlobalPlatformFactory = nullptr;
-        velka::MainWindowHandle = nullptr;
-        velka::ClosingFlag = 0;
+        velka::GlobalMainWindowHandle = nullptr;
+        velka::GlobalClosingFlag = 0;
         system_.reset();
         std::filesystem::remove_all(root_);
     }
@@ -50,7 +50,7 @@ protected:
         ASSERT_EQ(velka::RegisterWindowClasses(), 0);
         host::CreateWindow(0, velka::kMainWindowClass, velka::kMainWindowTitle, host::kWsClipChildren, host::kUseDefault,
                            host::kUseDefault, host::kUseDefault, host::kUseDefault, nullptr, nullptr);
-        ASSERT_NE(velka::MainWindowHandle, nullptr);
+        ASSERT_NE(velka::GlobalMainWindowHandle, nullptr);
     }
     // The data folder of the device, where the settings and the cookies
     // lie.

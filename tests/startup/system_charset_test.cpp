@@ -55,7 +55,7 @@ protected:
         std::filesystem::copy_file(VELKA_BINARY_DIR "/chartables.bin", DataFolder() + "/chartables.bin");
         std::ofstream(root_ + "/words.txt", std::ios::binary) << bytes;
         Start();
-        host::SendMessage(velka::MainWindowHandle, velka::WM_BROWSER_START, velka::kStartWithoutHomePage, 0);
+        host::SendMessage(velka::GlobalMainWindowHandle, velka::WM_BROWSER_START, velka::kStartWithoutHomePage, 0);
         velka::GlobalBrowserWindowsPort->OpenUrlInNewWindow(u"file:///words.txt");
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
         velka::MarkupElement* body = nullptr;

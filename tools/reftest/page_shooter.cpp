@@ -174,7 +174,7 @@ void Drive::Look() {
 
 void Drive::End() {
     ended_ = true;
-    if (MainWindowHandle) host::PostMessage(MainWindowHandle, host::kWmClose, 0, 0);
+    if (GlobalMainWindowHandle) host::PostMessage(GlobalMainWindowHandle, host::kWmClose, 0, 0);
 }
 
 host::LResult DriverProcedure(host::WindowHandle window, unsigned message, host::WParam wparam,

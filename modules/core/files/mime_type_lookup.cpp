@@ -4,17 +4,17 @@ namespace velka {
 
 namespace {
 
-const char16_t* (*registered_lookup)(const char16_t* extension) = nullptr;
+const char16_t* (*GlobalRegisteredLookup)(const char16_t* extension) = nullptr;
 
 }  // namespace
 
 const char16_t* FindMimeTypeByExtension(const char16_t* extension) {
-    if (!extension || !*extension || !registered_lookup) return nullptr;
-    return registered_lookup(extension);
+    if (!extension || !*extension || !GlobalRegisteredLookup) return nullptr;
+    return GlobalRegisteredLookup(extension);
 }
 
 void SetMimeTypeByExtensionLookup(const char16_t* (*lookup)(const char16_t* extension)) {
-    registered_lookup = lookup;
+    GlobalRegisteredLookup = lookup;
 }
 
 }  // namespace velka

@@ -240,17 +240,17 @@ int MessageDispatcher::HandleMessage(unsigned message, std::uintptr_t first, std
         case MSG_CACHE_DELETE_FILES:
         case MSG_CACHE_WRITE_INDEX:
         case MSG_URL_IDLE_CHECK:
-            return CacheMessageTarget ? CacheMessageTarget->OnMessage(message, first, second) : 0;
+            return GlobalCacheMessageTarget ? GlobalCacheMessageTarget->OnMessage(message, first, second) : 0;
         case MSG_AUTH_PROCESS_WAITING:
             return 0;
         case MSG_SECURITY_DIALOGS:
-            return SecurityDialogMessageTarget ? SecurityDialogMessageTarget->OnMessage(message, first, second) : 0;
+            return GlobalSecurityDialogMessageTarget ? GlobalSecurityDialogMessageTarget->OnMessage(message, first, second) : 0;
         case MSG_SHOW_MESSAGE_DIALOGS:
             return ShowQueuedDialogs(static_cast<std::uint32_t>(first));
         case MSG_RESOLVER_DONE:
-            return ResolverMessageTarget ? ResolverMessageTarget->OnMessage(message, first, second) : 0;
+            return GlobalResolverMessageTarget ? GlobalResolverMessageTarget->OnMessage(message, first, second) : 0;
         case MSG_OPEN_IN_NEW_WINDOW:
-            return NewWindowMessageTarget ? NewWindowMessageTarget->OnMessage(message, first, second) : 0;
+            return GlobalNewWindowMessageTarget ? GlobalNewWindowMessageTarget->OnMessage(message, first, second) : 0;
         default:
             break;
     }

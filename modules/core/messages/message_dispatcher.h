@@ -103,22 +103,22 @@ inline MessageDispatcher* GlobalDispatcher = nullptr;
 // Receiver of MSG_RESOLVER_DONE, the host-name lookups' results: the resolver
 // manager lives in the platform layer, so it puts itself here while it
 // exists. Null means the results are dropped.
-inline MessageTarget* ResolverMessageTarget = nullptr;
+inline MessageTarget* GlobalResolverMessageTarget = nullptr;
 
 // Receiver of the URL manager's housekeeping messages (MSG_CACHE_CHECK_SIZE,
 // MSG_CACHE_DELETE_FILES, MSG_CACHE_WRITE_INDEX, MSG_URL_IDLE_CHECK) on the
 // global dispatcher: the manager puts itself here while it exists. Null
 // means the messages are dropped.
-inline MessageTarget* CacheMessageTarget = nullptr;
+inline MessageTarget* GlobalCacheMessageTarget = nullptr;
 
 // Receiver of MSG_SECURITY_DIALOGS, the turn of the next queued security
 // dialog: the secure layer's dialog queue puts itself here while it exists.
 // Null means the message is dropped.
-inline MessageTarget* SecurityDialogMessageTarget = nullptr;
+inline MessageTarget* GlobalSecurityDialogMessageTarget = nullptr;
 
 // Receiver of MSG_OPEN_IN_NEW_WINDOW, a navigation that needs a new window:
 // the window manager lies above the core, so it puts itself here while it
 // exists. Null means the requests are dropped.
-inline MessageTarget* NewWindowMessageTarget = nullptr;
+inline MessageTarget* GlobalNewWindowMessageTarget = nullptr;
 
 }  // namespace velka

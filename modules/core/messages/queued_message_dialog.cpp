@@ -17,7 +17,7 @@ bool QueuedMessageDialog::Show(void* window, int& answer) {
         case kYesNoCancel:
         case kOkCancelText:
             shown = true;
-            if (ShowDialogBox) answer = ShowDialogBox(*this, window);
+            if (GlobalShowDialogBox) answer = GlobalShowDialogBox(*this, window);
             return true;
         case kObjectEntry:
             shown = true;

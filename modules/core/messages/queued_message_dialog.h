@@ -43,6 +43,6 @@ public:
 // layer, which puts this function here from core start-up to shut-down;
 // while it is empty no box is shown and the answer is 0.
 using DialogBoxFunction = int (*)(const QueuedMessageDialog& dialog, void* window);
-inline DialogBoxFunction ShowDialogBox = nullptr;
+inline DialogBoxFunction GlobalShowDialogBox = nullptr;
 
 }  // namespace velka

@@ -21,13 +21,13 @@ namespace velka {
 
 WindowManager::WindowManager() {
     if (!GlobalCoreWindowHost) GlobalCoreWindowHost = this;
-    if (!NewWindowMessageTarget) NewWindowMessageTarget = this;
+    if (!GlobalNewWindowMessageTarget) GlobalNewWindowMessageTarget = this;
 }
 
 WindowManager::~WindowManager() {
     CloseAll();
     if (GlobalCoreWindowHost == this) GlobalCoreWindowHost = nullptr;
-    if (NewWindowMessageTarget == this) NewWindowMessageTarget = nullptr;
+    if (GlobalNewWindowMessageTarget == this) GlobalNewWindowMessageTarget = nullptr;
 }
 
 BrowserWindow* WindowManager::FirstWindow() const {

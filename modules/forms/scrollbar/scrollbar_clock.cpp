@@ -15,17 +15,17 @@ public:
     }
 };
 
-HostScrollClock HostClock;
-ScrollClock* InstalledClock = nullptr;
+HostScrollClock GlobalHostClock;
+ScrollClock* GlobalInstalledClock = nullptr;
 
 }  // namespace
 
 ScrollClock& GetScrollClock() {
-    return InstalledClock ? *InstalledClock : HostClock;
+    return GlobalInstalledClock ? *GlobalInstalledClock : GlobalHostClock;
 }
 
 void SetScrollClock(ScrollClock* clock) {
-    InstalledClock = clock;
+    GlobalInstalledClock = clock;
 }
 
 }  // namespace velka

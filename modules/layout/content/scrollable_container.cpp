@@ -280,7 +280,7 @@ void ScrollableContainer::ScrollBy(int dx, int dy) {
     // The box is drawn again where it stands; embedded frames inside it
     // move with the paint.
     device_->Invalidate(document_x_, document_y_, GetWidth(), GetHeight(), false);
-    EmbeddedClipRect = {document_x_ - device_->GetScrollX(), document_y_ - device_->GetScrollY(), GetWidth(),
+    GlobalEmbeddedClipRect = {document_x_ - device_->GetScrollX(), document_y_ - device_->GetScrollY(), GetWidth(),
                         GetHeight()};
 }
 

@@ -43,11 +43,11 @@ void DeferredDeleteList::ProcessPass() {
             entry->state = DeferredDeleteEntry::kDeleted;
             ConnectionBase* object = entry->object;
             entry->object = nullptr;
-            ++DeletionPassDepth;
+            ++GlobalDeletionPassDepth;
             delete object;
-            --DeletionPassDepth;
+            --GlobalDeletionPassDepth;
         }
-        if (entry->state == DeferredDeleteEntry::kDeleted && DeletionPassDepth == 0) {
+        if (entry->state == DeferredDeleteEntry::kDeleted && GlobalDeletionPassDepth == 0) {
             entry->Unlink();
             delete entry;
         }

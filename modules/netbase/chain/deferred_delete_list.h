@@ -35,6 +35,6 @@ void DestroyDeferredDeleteList();
 // of the pending-socket list makes: while it is above 0 list entries are
 // only marked, never freed, so that no pass frees an entry that a pass
 // further out still walks.
-inline int DeletionPassDepth = 0;
+inline int GlobalDeletionPassDepth = 0;
 
 }  // namespace velka

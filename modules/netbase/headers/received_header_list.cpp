@@ -10,7 +10,7 @@
 
 namespace velka {
 
-const char* const KnownHttpHeaderNames[kKnownHttpHeaderCount] = {
+const char* const kKnownHttpHeaderNames[kKnownHttpHeaderCount] = {
     "Age",
     "Authentication-Info",
     "Cache-Control",

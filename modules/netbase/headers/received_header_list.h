@@ -60,6 +60,6 @@ private:
 // The known names of response headers and trailers, sorted without regard
 // to case.
 inline constexpr int kKnownHttpHeaderCount = 32;
-extern const char* const KnownHttpHeaderNames[kKnownHttpHeaderCount];
+extern const char* const kKnownHttpHeaderNames[kKnownHttpHeaderCount];
 
 }  // namespace velka

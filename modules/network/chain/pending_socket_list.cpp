@@ -36,8 +36,8 @@ bool IsMarked(const PendingSocketEntry* entry) {
 // Raises the deletion-pass depth around a call into a connection.
 class PassCall {
 public:
-    PassCall() { ++DeletionPassDepth; }
-    ~PassCall() { --DeletionPassDepth; }
+    PassCall() { ++GlobalDeletionPassDepth; }
+    ~PassCall() { --GlobalDeletionPassDepth; }
     PassCall(const PassCall&) = delete;
     PassCall& operator=(const PassCall&) = delete;
 };
@@ -65,7 +65,7 @@ int MaxConnectionsTotal() {
 
 bool IsNetworkBusy(HostRecord* host) {
     if (host && static_cast<int>(host->OpenSockets()) > MaxConnectionsPerServer()) return true;
-    if (OpenSocketCount > MaxConnectionsTotal()) return true;
+    if (GlobalOpenSocketCount > MaxConnectionsTotal()) return true;
     return GlobalPendingSocketList && GlobalPendingSocketList->CountEntries(0xFF) > 0;
 }
 
@@ -75,7 +75,7 @@ PendingSocketList::~PendingSocketList() {
 }
 
 void PendingSocketList::Release(PendingSocketEntry* entry) {
-    if (DeletionPassDepth == 0) {
+    if (GlobalDeletionPassDepth == 0) {
         entry->Unlink();
         delete entry;
         return;
@@ -156,7 +156,7 @@ void PendingSocketList::PurgeDeleted() {
         PendingSocketEntry* entry = EntryOf(link);
         link = link->Next();
         if (IsMarked(entry) && entry->connection->SafeToDelete()) DeleteConnection(entry);
-        if (IsDead(entry) && DeletionPassDepth == 0) {
+        if (IsDead(entry) && GlobalDeletionPassDepth == 0) {
             entry->Unlink();
             delete entry;
         }
@@ -207,10 +207,10 @@ int PendingSocketList::StartNextWaiting() {
         } else if (!IsDead(entry) && entry->connection) {
             HostRecord* host = entry->connection->Host();
             if ((!host || static_cast<int>(host->OpenSockets()) < MaxConnectionsPerServer()) &&
-                OpenSocketCount < MaxConnectionsTotal() && (!chosen || entry->queued_at < chosen->queued_at))
+                GlobalOpenSocketCount < MaxConnectionsTotal() && (!chosen || entry->queued_at < chosen->queued_at))
                 chosen = entry;
         }
-        if (IsDead(entry) && DeletionPassDepth == 0 && entry != chosen) {
+        if (IsDead(entry) && GlobalDeletionPassDepth == 0 && entry != chosen) {
             entry->Unlink();
             delete entry;
         }

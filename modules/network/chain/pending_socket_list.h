@@ -68,7 +68,7 @@ void RunPendingSocketPasses();
 int MaxConnectionsPerServer();
 int MaxConnectionsTotal();
 // Platform sockets open at the moment, for all socket connections.
-inline int OpenSocketCount = 0;
+inline int GlobalOpenSocketCount = 0;
 // Whether the network is busy for the host (null: for none in particular):
 // more sockets to it than the per-server limit, more in all than the total
 // limit, or any connection waiting for one.

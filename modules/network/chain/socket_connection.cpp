@@ -323,7 +323,7 @@ int SocketConnection::SetSocket() {
     HostRecord* host = host_.Get();
     if (!host) return 0;
     const auto below_server_limit = [&] { return static_cast<int>(host->OpenSockets()) < MaxConnectionsPerServer(); };
-    const auto below_total = [] { return OpenSocketCount < MaxConnectionsTotal(); };
+    const auto below_total = [] { return GlobalOpenSocketCount < MaxConnectionsTotal(); };
     if (below_server_limit() && !below_total()) (void)CloseOneIdleConnection();
     const auto wait = [this] {
         QueueWaiting();
@@ -334,7 +334,7 @@ int SocketConnection::SetSocket() {
     Socket* socket = NewSocket();
     if (!socket) {
         const int code = ReportWinsockError(WSAENOBUFS, "SetSocket");
-        if (OpenSocketCount == 0) {
+        if (GlobalOpenSocketCount == 0) {
             if (GlobalDispatcher) {
                 GlobalDispatcher->RemoveDelayedMessage(MSG_SOCKET_RETRY_CONNECT, Id(), 0);
                 GlobalDispatcher->UnsubscribeAll(this);
@@ -350,7 +350,7 @@ int SocketConnection::SetSocket() {
         return 2;
     }
     socket_ = socket;
-    ++OpenSocketCount;
+    ++GlobalOpenSocketCount;
     ++host->OpenSockets();
     return 1;
 }
@@ -652,7 +652,7 @@ void SocketConnection::ReleasePlatformSocket() {
     socket_ = nullptr;
     if (GlobalSocketFactory) GlobalSocketFactory->DeleteSocket(socket);
     awaiting_sent_ = false;
-    if (OpenSocketCount > 0) --OpenSocketCount;
+    if (GlobalOpenSocketCount > 0) --GlobalOpenSocketCount;
     if (HostRecord* host = host_.Get(); host && host->OpenSockets() > 0) --host->OpenSockets();
 }
 
@@ -660,7 +660,7 @@ void SocketConnection::CloseSocket() {
     if (socket_ && CallDepth() == 0) {
         ReleasePlatformSocket();
         FreeCurrent();
-        if (OpenSocketCount < MaxConnectionsTotal() && GlobalPendingSocketList)
+        if (GlobalOpenSocketCount < MaxConnectionsTotal() && GlobalPendingSocketList)
             (void)GlobalPendingSocketList->StartNextWaiting();
     }
     if (GlobalDispatcher) {

@@ -248,7 +248,7 @@ bool HttpConnection::ReadTrailer() {
         HttpResponse* response = response_.Get();
         if (response) {
             response->trailers.Clear();
-            response->trailers.SetKnownNames(KnownHttpHeaderNames, kKnownHttpHeaderCount);
+            response->trailers.SetKnownNames(kKnownHttpHeaderNames, kKnownHttpHeaderCount);
             ByteString trailer;
             if (trailer.SetText(bytes, static_cast<int>(end + 2)) == 0 &&
                 response->trailers.ParseHeaderBlock(trailer.Text()) == 0) {

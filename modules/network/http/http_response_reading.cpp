@@ -390,7 +390,7 @@ void HttpConnection::ParseResponseHeaders() {
     }
     if (current_) response->request_time = current_->RequestTime();
     response->headers.Clear();
-    response->headers.SetKnownNames(KnownHttpHeaderNames, kKnownHttpHeaderCount);
+    response->headers.SetKnownNames(kKnownHttpHeaderNames, kKnownHttpHeaderCount);
     if (headers) ThrowIfFailed(response->headers.ParseHeaderBlock(headers));
 
     // Framing by length.

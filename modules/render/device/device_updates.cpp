@@ -110,7 +110,7 @@ void DrawingDevice::BeginPaint(const PlatformRect& screen_rect, DevicePaintExtra
     painter_ = view_->GetPainter(screen_rect, 0);
     if (!painter_) MemoryManager::ReportStatus(kStatusOutOfMemory);
     font_description_.changed = 1;
-    VisibleAreaRect = {0, 0, visible_width_, visible_height_};
+    GlobalVisibleAreaRect = {0, 0, visible_width_, visible_height_};
     ResetFontAndColor();
     PlatformRect area = ToDocumentRect(screen_rect.x, screen_rect.y, screen_rect.width, screen_rect.height);
     int status = holder_->PaintDocument(this, area.x, area.y, area.x + area.width - 1, area.y + area.height - 1);

@@ -412,6 +412,6 @@ private:
 
 // The rectangle that layout painting reads: the visible area of the view
 // being painted, in document units.
-inline PlatformRect VisibleAreaRect;
+inline PlatformRect GlobalVisibleAreaRect;
 
 }  // namespace velka

@@ -14,9 +14,9 @@ namespace {
 // Receives MSG_SECURITY_DIALOGS from the dispatchers while it exists.
 class SecurityDialogQueue : public MessageTarget {
 public:
-    SecurityDialogQueue() { SecurityDialogMessageTarget = this; }
+    SecurityDialogQueue() { GlobalSecurityDialogMessageTarget = this; }
     ~SecurityDialogQueue() override {
-        if (SecurityDialogMessageTarget == this) SecurityDialogMessageTarget = nullptr;
+        if (GlobalSecurityDialogMessageTarget == this) GlobalSecurityDialogMessageTarget = nullptr;
         items.DeleteAll();
     }
     int OnMessage(unsigned message, std::uintptr_t /*first*/, std::intptr_t /*second*/) override {

@@ -48,7 +48,7 @@ int UrlManager::WriteFiles() {
 }
 
 int UrlManager::StartPeriodicWrites() {
-    if (!GlobalDispatcher || CacheMessageTarget != this) return kStatusFailed;
+    if (!GlobalDispatcher || GlobalCacheMessageTarget != this) return kStatusFailed;
     if (!writes_started_) {
         if (!GlobalDispatcher->PostDelayedMessage(MSG_CACHE_WRITE_INDEX, 0, 0, kWriteIntervalMs)) return kStatusFailed;
         writes_started_ = true;
@@ -71,7 +71,7 @@ void UrlManager::StopPeriodicWrites() {
     }
     disk_trim_pending_ = memory_trim_pending_ = false;
     writes_started_ = idle_checks_started_ = deletion_posted_ = false;
-    if (CacheMessageTarget == this) CacheMessageTarget = nullptr;
+    if (GlobalCacheMessageTarget == this) GlobalCacheMessageTarget = nullptr;
 }
 
 int UrlManager::OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) {

@@ -54,7 +54,7 @@ int UrlManager::Create(UrlManager*& out) {
     if (status >= 0 && !GlobalUrlManager) {
         GlobalUrlManager = out;
         // The global dispatcher hands the manager its housekeeping messages.
-        CacheMessageTarget = out;
+        GlobalCacheMessageTarget = out;
         InstallGlobalHooks();
     }
     return status;

@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string text(bytes.begin(), bytes.end());
 
     ReceivedHeaderList list;
-    if (known) list.SetKnownNames(KnownHttpHeaderNames, kKnownHttpHeaderCount);
+    if (known) list.SetKnownNames(kKnownHttpHeaderNames, kKnownHttpHeaderCount);
     if (in_place) (void)list.ParseHeaderBlock(text.data(), ReceivedHeaderList::kBorrowText);
     else (void)list.ParseHeaderBlock(text.c_str());
 
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 (void)header->Value();
         }
     }
-    if (!known) list.SetKnownNames(KnownHttpHeaderNames, kKnownHttpHeaderCount);
+    if (!known) list.SetKnownNames(kKnownHttpHeaderNames, kKnownHttpHeaderCount);
     ReceivedHeaderList taken;
     taken.TakeOver(copies);
     (void)taken.FindHeader(nullptr, taken.First());

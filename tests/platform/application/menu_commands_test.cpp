@@ -48,7 +48,7 @@ protected:
         second_ = OpenWindow();
         ASSERT_NE(second_, nullptr);
         frame_ = GlobalApplication.CurrentWindow()->GetTopLevelWindow();
-        velka::ActiveTopLevelWindow = frame_;
+        velka::GlobalActiveTopLevelWindow = frame_;
         core_ = host_.Last();
     }
     void TearDown() override {
@@ -138,7 +138,7 @@ TEST_F(MenuCommandsTest, EveryMenuCommandRunsItsAction) {
         SCOPED_TRACE(found->second.name);
         shown_.clear();
         GlobalApplication.SetCurrentWindowByHandle(frame_->GetWindow());
-        velka::ActiveTopLevelWindow = frame_;
+        velka::GlobalActiveTopLevelWindow = frame_;
         if (found->second.before) found->second.before();
         EXPECT_EQ(velka::HandleMenuCommand(frame_, static_cast<int>(command)), 1);
         if (found->second.check) found->second.check();

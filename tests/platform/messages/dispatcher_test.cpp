@@ -219,7 +219,7 @@ TEST_F(DispatcherTest, DrainingDeliversCoreMessagesPostedBehindWindowMessages) {
     Listener listener("late");
     ASSERT_EQ(GlobalDispatcher->Subscribe(&listener, kMessage, 0), 0);
     for (int i = 0; i < 3; ++i) {
-        ASSERT_TRUE(host::PostMessage(velka::MessageWindowHandle, host::kWmNull, 0, 0));
+        ASSERT_TRUE(host::PostMessage(velka::GlobalMessageWindowHandle, host::kWmNull, 0, 0));
         ASSERT_EQ(GlobalDispatcher->PostMessage(kMessage, static_cast<std::uintptr_t>(i), 0), 1);
         Drain();
     }

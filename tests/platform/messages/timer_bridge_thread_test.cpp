@@ -134,7 +134,7 @@ TEST_F(TimerTest, ABridgedMessageAfterTheDispatcherIsGoneIsDropped) {
     EXPECT_EQ(host::SendMessage(velka::GlobalMainThreadBridge->GetWindow(), velka::MSG_RESOLVER_DONE, 1, 2), 0);
     velka::GlobalDispatcher = dispatcher;
     host::Message message;
-    EXPECT_FALSE(host::PeekMessage(message, velka::MessageWindowHandle, velka::WM_QUEUE_WAKEUP,
+    EXPECT_FALSE(host::PeekMessage(message, velka::GlobalMessageWindowHandle, velka::WM_QUEUE_WAKEUP,
                                    velka::WM_QUEUE_WAKEUP, false));
 }
 

@@ -24,7 +24,7 @@ protected:
 };
 
 TEST_F(ConnectionManagerTest, TheLinkIsAlwaysUpOnThisPlatform) {
-    EXPECT_EQ(manager_->NotificationWindow(), velka::MainWindowHandle);
+    EXPECT_EQ(manager_->NotificationWindow(), velka::GlobalMainWindowHandle);
     EXPECT_EQ(manager_->GetStatus(), velka::kConnectionConnected);
     EXPECT_EQ(manager_->EnsureConnected(1), 0);
     EXPECT_EQ(manager_->ConnectSync(1000), 1);

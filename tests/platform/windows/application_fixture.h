@@ -28,8 +28,8 @@ protected:
             auto* window = static_cast<UiDocumentWindow*>(link);
             GlobalApplication.ReleaseUiWindow(window->Controller());
         }
-        velka::ActiveTopLevelWindow = nullptr;
-        velka::RememberedActiveWindow = nullptr;
+        velka::GlobalActiveTopLevelWindow = nullptr;
+        velka::GlobalRememberedActiveWindow = nullptr;
         velka::ConnectionManager::Instance()->SetScript(nullptr);
         velka::GlobalCoreWindowHost = nullptr;
         velka::GlobalWindowControllerManager = nullptr;

@@ -44,7 +44,7 @@ TEST_F(ApplicationTest, MakesAUserInterfaceWindowForEveryCoreWindow) {
     // Activating a window makes it the active and current one.
     velka::TopLevelWindow* first_frame = static_cast<UiDocumentWindow*>(GlobalApplication.Windows().First())->GetTopLevelWindow();
     first_frame->Activate(0);
-    EXPECT_EQ(velka::ActiveTopLevelWindow, first_frame);
+    EXPECT_EQ(velka::GlobalActiveTopLevelWindow, first_frame);
     EXPECT_EQ(GlobalApplication.GetCurrentWindowHandle(), first_frame->GetWindow());
     EXPECT_EQ(velka::FindControllerOfTopLevelWindow(first_frame), first);
 
@@ -52,7 +52,7 @@ TEST_F(ApplicationTest, MakesAUserInterfaceWindowForEveryCoreWindow) {
     GlobalApplication.ReleaseUiWindow(first);
     EXPECT_EQ(GlobalApplication.Windows().Count(), 1);
     EXPECT_EQ(host_.windows.size(), 1u);
-    EXPECT_EQ(velka::ActiveTopLevelWindow, nullptr);
+    EXPECT_EQ(velka::GlobalActiveTopLevelWindow, nullptr);
 }
 
 TEST_F(ApplicationTest, NoCoreWindowMeansNoUserInterfaceWindow) {
@@ -72,7 +72,7 @@ TEST_F(ApplicationTest, CyclesThroughTheWindowsAndTogglesFullScreen) {
     velka::UserAction next(102);
     EXPECT_EQ(GlobalApplication.OnUserAction(&next), 0);
     EXPECT_EQ(GlobalApplication.CurrentWindow(), first);  // wrapped
-    EXPECT_EQ(velka::RememberedActiveWindow, first->GetTopLevelWindow()->GetWindow());
+    EXPECT_EQ(velka::GlobalRememberedActiveWindow, first->GetTopLevelWindow()->GetWindow());
     velka::UserAction previous(103);
     GlobalApplication.OnUserAction(&previous);
     EXPECT_EQ(GlobalApplication.CurrentWindow(), last);

@@ -11,22 +11,22 @@
 namespace velka::testing {
 namespace {
 
-int Closed = 0;
+int GlobalClosedCount = 0;
 
 class OfflineModeTest : public LoadTest {};
 
 TEST_F(OfflineModeTest, ToggledAndWrittenBack) {
     UsePreferences("[User Prefs]\nOffline Mode=0\n");
     PreferenceHooks& hooks = GetPreferenceHooks();
-    auto close_idle_connections = std::exchange(hooks.close_idle_connections, [] { ++Closed; });
-    Closed = 0;
+    auto close_idle_connections = std::exchange(hooks.close_idle_connections, [] { ++GlobalClosedCount; });
+    GlobalClosedCount = 0;
     EXPECT_EQ(OfflineMode(false), 0);
     EXPECT_EQ(OfflineMode(true), 1);
-    EXPECT_EQ(Closed, 1) << "going offline closes the idle connections";
+    EXPECT_EQ(GlobalClosedCount, 1) << "going offline closes the idle connections";
     EXPECT_EQ(OfflineMode(false), 1);
     EXPECT_EQ(GlobalPreferenceStore->IntegerPrefValue(kPrefOfflineMode), 1);
     EXPECT_EQ(OfflineMode(true), 0);
-    EXPECT_EQ(Closed, 1);
+    EXPECT_EQ(GlobalClosedCount, 1);
     hooks.close_idle_connections = close_idle_connections;
 }
 
