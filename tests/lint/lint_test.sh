@@ -2,7 +2,8 @@
 # scripts/lint.sh on a small tree of its own: a clean tree passes and records
 # its files, an unchanged file is not parsed again, and a planted name fails
 # whether its file is new, changed since it was recorded, or recorded by a
-# failed run; a changed .clang-tidy has every file checked again.
+# failed run; a changed .clang-tidy has every file checked again. Names
+# outside functions and static data members follow their own rules.
 #   lint_test.sh PROJECT_ROOT
 set -uo pipefail
 project=$(cd "$1" && pwd)
@@ -88,6 +89,24 @@ git -C "$tree" checkout -q modules/core/counter.h
 echo 'enum class Shade { kDark, light };' >>"$tree"/modules/core/counter.cpp
 expect fail "a named file holding an enumerator not named kCamelCase" modules/core/counter.cpp
 git -C "$tree" checkout -q modules/core/counter.cpp
+
+# Variables outside functions and static data members, one line each added
+# to a recorded file that is then named: the rule each follows or breaks.
+while IFS='|' read -r want line what; do
+    echo "$line" >>"$tree"/modules/core/counter.cpp
+    expect "$want" "$what" modules/core/counter.cpp
+    git -C "$tree" checkout -q modules/core/counter.cpp
+done <<'CASES'
+fail|namespace { int spare_count = 0; }  // namespace|a file-local variable not named GlobalCamelCase
+fail|static int SpareCount = 0;|a static variable without the Global prefix
+fail|int SpareLimit = 3;|a shared variable without the Global prefix
+fail|const int SpareLimit = 3;|a constant outside functions not named kCamelCase
+pass|namespace { int GlobalSpareCount = 0; const int kSpareLimit = 3; }  // namespace|file-local names in the dialect
+fail|struct Tally { static int Total; };|a static data member not named snake_case
+fail|struct Tally { static const int total_limit = 3; };|a static constant member not named kCamelCase
+pass|struct Tally { static inline int total = 0; static const int kLimit = 3; };|static members in the dialect
+pass|class Tally { static inline int total_ = 0; };|a private static data member ending in _
+CASES
 
 echo '# a comment' >>"$tree"/.clang-tidy
 expect pass "the tree under a changed .clang-tidy" --all
