@@ -296,6 +296,19 @@ TEST_F(NavigationScriptsTest, AScriptScrollsThePageItJustMadeTaller) {
     }
 }
 
+// A script that scrolls its window before the rest of the page has been
+// read: the position is kept and taken once the page is tall enough.
+TEST_F(NavigationScriptsTest, AScrollAskedBeforeThePageWasTallEnoughIsTakenLater) {
+    std::string page = "<body><p>The top of the page</p><script>window.scrollTo(0, 300)</script>";
+    for (int i = 0; i < 60; ++i) page += "<p>Line " + std::to_string(i) + "</p>";
+    Write("early.html", page);
+    ASSERT_NE(ShowFile("early.html", 0), nullptr);
+    DrawingDevice* device = window_->GetDrawingDevice();
+    EXPECT_TRUE(RunUntil([&] { return device->GetScrollY() == 300; })) << device->GetScrollY();
+    Drain();
+    EXPECT_EQ(device->GetScrollY(), 300);
+}
+
 // A push button shows its focused look while the highlight is on its
 // element: the document answers which element holds the highlight.
 TEST_F(NavigationHandlerPagesTest, ThePageKnowsWhichPushButtonTheHighlightIsOn) {

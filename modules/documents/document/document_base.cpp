@@ -188,11 +188,14 @@ int DocumentBase::UpdateViewSize(int flag) {
     }
     width_ = device->GetVisibleWidth();
     height_ = device->GetVisibleHeight();
+    ApplyWantedScroll();
     return height_;
 }
 
 void DocumentBase::ScrollAxis(int& field, int value, int repaint, bool vertical) {
     if (value < 0) value = 0;
+    int& wanted = vertical ? wanted_scroll_y_ : wanted_scroll_x_;
+    wanted = -1;
     if (value == field) return;
     field = value;
     DrawingDevice* device = GetDrawingDevice();
@@ -209,6 +212,15 @@ void DocumentBase::ScrollAxis(int& field, int value, int repaint, bool vertical)
         device->ScrollToX(value);
         field = device->GetScrollX();
     }
+    // A script may scroll before the rest of its page has been read: the
+    // position is kept until a layout makes the page large enough.
+    if (field < value) wanted = value;
+}
+
+void DocumentBase::ApplyWantedScroll() {
+    if (wanted_scroll_x_ >= 0 && GetDocumentWidth() >= width_ + wanted_scroll_x_) SetScrollX(wanted_scroll_x_, 1, 0);
+    if (wanted_scroll_y_ >= 0 && GetDocumentHeight() >= height_ + wanted_scroll_y_)
+        SetScrollY(wanted_scroll_y_, 1, 0);
 }
 
 void DocumentBase::SetScrollX(int x, int repaint, int) {

@@ -206,6 +206,13 @@ protected:
 private:
     // Applies a clamped scroll value to one axis through the device.
     void ScrollAxis(int& field, int value, int repaint, bool vertical);
+    // Takes a position asked for while the page was not yet tall (wide)
+    // enough for it, once a layout has made it so.
+    void ApplyWantedScroll();
+
+    // Positions asked for that the view could not reach yet; -1 for none.
+    int wanted_scroll_x_ = -1;
+    int wanted_scroll_y_ = -1;
 };
 
 }  // namespace velka
