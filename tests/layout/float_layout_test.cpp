@@ -60,6 +60,18 @@ TEST_F(FloatLayoutTest, ARightFloatEndsTheLinesBeforeIt) {
            "  line 0,0 230/380 h20 b15\n");
 }
 
+// A right float wider than its room keeps its right edge at the room's
+// and sticks out on the left, as a left float sticks out on the right.
+TEST_F(FloatLayoutTest, ARightFloatWiderThanItsRoomSticksOutOnTheLeft) {
+    MarkupElement* root = FloatRoot();
+    Float(root, u"float:right;width:300px;height:30px");
+    Expect(root,
+           "DIV 0,0 240x30\n"
+           "  DIV -60,0 300x30\n",
+           "DIV 0,0 480x30\n"
+           "  DIV 180,0 300x30\n");
+}
+
 TEST_F(FloatLayoutTest, FloatsOnBothSidesLeaveTheMiddleToTheLines) {
     MarkupElement* root = FloatRoot();
     Float(root, u"float:left;width:60px;height:20px");

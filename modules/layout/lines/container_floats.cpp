@@ -67,7 +67,9 @@ void ContainerContent::PlaceFloat(LayoutContext* context, CascadeEntry* level, F
         int next_top = 0;
         area->FindSpace(context, next_top, top, x, free, 0, width, box->GetHeight());
     }
-    if (!left && free - width > 0) x += free - width;
+    // A right float stands at the right edge of its room; one wider than
+    // the room sticks out on the left, as a left float does on the right.
+    if (!left) x += free - width;
     x += props.margin_left;
     MoveDeviceOrigin(context, x, top + props.margin_top);
     box->SetX(box->X() + x);
