@@ -532,7 +532,7 @@ private:
     [[nodiscard]] int HandleInlineLoadStatus(std::uintptr_t record);
     void DropInlineLoads();
     // No inline load is still on its way.
-    bool AreInlineLoadsDone() const;
+    bool AreInlineLoadsDone() const { return loading_inline_loads_ == 0; }
     // An animated image of the page has frames still to show before it ends.
     bool IsAnimationPlayingToAnEnd() const;
     // Ends loading once the page and every inline load are complete: 0, or
@@ -597,6 +597,9 @@ private:
     bool images_loaded_ = true;
     bool images_shown_ = true;
     int inline_loads_done_ = 0;
+    // The inline loads on their way now, so that a reflow need not walk
+    // them all to know whether any is.
+    int loading_inline_loads_ = 0;
     LayoutPages pages_;
     DocumentCounters counters_;
     StyleDocumentFacts style_facts_;

@@ -64,12 +64,16 @@ void TopLevelDocument::MarkLoadStarted(InlineLoadRecord* load) {
     if (load->Loading() || load->Stopped()) return;
     load->MarkLoading();
     ++inline_loads_started_;
+    ++loading_inline_loads_;
 }
 
 void TopLevelDocument::MarkLoadStopped(InlineLoadRecord* load) {
     if (load->Stopped()) return;
     // A load refused before it started counts as started and done.
-    if (!load->Loading()) ++inline_loads_started_;
+    if (load->Loading())
+        --loading_inline_loads_;
+    else
+        ++inline_loads_started_;
     load->MarkStopped();
     ++inline_loads_done_;
 }

@@ -221,12 +221,6 @@ void TopLevelDocument::StopInlineLoads(bool images_only) {
         ImageSizesKnown([&](const UrlRecord* shown) { return stopped_images.contains(shown); });
 }
 
-bool TopLevelDocument::AreInlineLoadsDone() const {
-    for (ListLink* link = inline_loads_.First(); link; link = link->Next())
-        if (static_cast<InlineLoadRecord*>(link)->Loading()) return false;
-    return true;
-}
-
 bool TopLevelDocument::IsAnimationPlayingToAnEnd() const {
     for (ListLink* link = inline_loads_.First(); link; link = link->Next())
         if (InlineImageUse* use = static_cast<InlineLoadRecord*>(link)->ImageUse(); use && use->IsPlayingToAnEnd())
@@ -239,6 +233,7 @@ void TopLevelDocument::DropInlineLoads() {
         dispatcher->UnsubscribeMessage(this, MSG_URL_LOADING_STATUS);
     inline_load_index_.Clear();
     inline_loads_.DeleteAll();
+    loading_inline_loads_ = 0;
 }
 
 }  // namespace velka
