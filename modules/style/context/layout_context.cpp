@@ -16,7 +16,10 @@ int RenderingModeIndex(int layout_mode) { return layout_mode < 1 ? -1 : std::min
 int RenderingModePref(int mode_index, const char* key) {
     if (mode_index < 0 || mode_index >= kRenderingModeCount) return 0;
     for (int k = 0; k < kRenderingModeKeyCount; ++k) {
-        if (std::strcmp(kRenderingModeTable[k].key, key) != 0) continue;
+        // Asked for with every element's style: the first letter rules out
+        // most keys before the whole names are compared.
+        const char* name = kRenderingModeTable[k].key;
+        if (name[0] != key[0] || std::strcmp(name, key) != 0) continue;
         return GlobalPreferenceStore ? GlobalPreferenceStore->GetRenderingModePref(mode_index, k)
                                      : kRenderingModeTable[k].defaults[mode_index];
     }
