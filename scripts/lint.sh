@@ -106,8 +106,8 @@ fi
 root=$(pwd)
 warnings=$(grep "warning: invalid case style" "$log" | sed "s|^$root/||" | sort -u |
     awk -F: 'NR == FNR { wanted[$0] = 1; next } ($1 in wanted)' <(printf '%s\n' "${checked[@]}") - || true)
-if grep -q ": error:" "$log"; then
-    grep ": error:" "$log" | sort -u >&2
+if grep -q -E "(^|: )error:" "$log"; then
+    grep -E "(^|: )error:" "$log" | sort -u >&2
     echo "lint: clang-tidy could not read some files" >&2
     exit 2
 fi

@@ -15,6 +15,7 @@ Prints clang-tidy's diagnostics on standard output, as clang-tidy would.
 
 import json
 import os
+import re
 import shlex
 import subprocess
 import sys
@@ -36,9 +37,31 @@ def load_commands(build_dir):
 
 
 def arguments_of(entry):
-    if "arguments" in entry:
-        return list(entry["arguments"])
-    return shlex.split(entry["command"])
+    """The entry's compiler arguments without the build's precompiled header.
+
+    The test programs include a header precompiled by gcc (CMake's
+    cmake_pch.hxx); clang cannot read gcc's file and would stop at it before
+    reading the source, so the source is parsed as written instead."""
+    args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    out = []
+    skip = False
+    for number, arg in enumerate(args):
+        if skip:
+            skip = False
+            continue
+        if arg == "-include" and number + 1 < len(args) and args[number + 1].endswith("cmake_pch.hxx"):
+            skip = True
+            continue
+        if arg == "-Winvalid-pch":
+            continue
+        out.append(arg)
+    return out
+
+
+def has_error(text):
+    """Whether clang-tidy reported an error, on a file ("f.cpp:1:2: error:") or
+    on its own ("error: ...")."""
+    return re.search(r"(^|: )error:", text, re.MULTILINE) is not None
 
 
 def first_source_by_folder(commands):
@@ -88,6 +111,16 @@ def run_tidy(tidy, database, files):
     return result.stdout
 
 
+def write_database(scratch, number, path, entry):
+    """A folder of its own holding a one-line database that checks PATH with
+    the flags of ENTRY."""
+    folder = os.path.join(scratch, f"file_{number}")
+    os.mkdir(folder)
+    with open(os.path.join(folder, "compile_commands.json"), "w") as f:
+        json.dump([unit_command(entry, path)], f)
+    return folder
+
+
 def write_unit(scratch, number, members, entry):
     """A folder of its own per unit, with the unit and its one-line database."""
     folder = os.path.join(scratch, f"unit_{number}")
@@ -133,23 +166,25 @@ def main():
         while pending:
             jobs = []
             for members, entry in pending:
-                if entry is None or len(members) == 1:
-                    jobs.append((members, entry, None))
-                    continue
                 number += 1
-                jobs.append((members, entry, write_unit(scratch, number, members, entry)))
+                if len(members) == 1:
+                    own = commands.get(members[0], entry)
+                    database = build_dir if own is None else write_database(scratch, number, members[0], own)
+                    jobs.append((members, entry, (database, members[0])))
+                elif entry is None:
+                    jobs.append((members, entry, (build_dir, None)))
+                else:
+                    jobs.append((members, entry, write_unit(scratch, number, members, entry)))
 
             def run(job):
-                members, _, unit = job
-                if unit is None:
-                    return run_tidy(tidy, build_dir, members)
-                return run_tidy(tidy, unit[0], [unit[1]])
+                members, _, (database, unit) = job
+                return run_tidy(tidy, database, members if unit is None else [unit])
 
             pending = []
             for (members, entry, unit), text in zip(jobs, pool.map(run, jobs)):
-                if unit is not None and ": error:" in text:
+                if len(members) > 1 and entry is not None and has_error(text):
                     if verbose:
-                        first = next(l for l in text.splitlines() if ": error:" in l)
+                        first = next(l for l in text.splitlines() if has_error(l))
                         print(f"lint: halving {len(members)} files: {first}", file=sys.stderr)
                     half = len(members) // 2
                     pending += [(members[:half], entry), (members[half:], entry)]

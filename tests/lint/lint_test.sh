@@ -108,6 +108,24 @@ pass|struct Tally { static inline int total = 0; static const int kLimit = 3; };
 pass|class Tally { static inline int total_ = 0; };|a private static data member ending in _
 CASES
 
+# A build whose commands include a header precompiled by gcc, which clang
+# cannot read: the files are still parsed and judged, alone or by folder.
+commands=$tree/build/compile_commands.json
+cp "$commands" "$work/commands"
+mkdir -p "$tree"/build/pch
+echo '#include <cstddef>' >"$tree"/build/pch/cmake_pch.hxx
+echo 'not a precompiled header of this compiler' >"$tree"/build/pch/cmake_pch.hxx.gch
+sed -i "s|\"-c\"|\"-Winvalid-pch\", \"-include\", \"$tree/build/pch/cmake_pch.hxx\", \"-c\"|g" "$commands"
+echo 'namespace { int spare_count = 0; }  // namespace' >>"$tree"/modules/core/counter.cpp
+echo 'int GlobalExtra = 0;' >"$tree"/modules/core/extra.cpp
+expect fail "a named file under a precompiled header clang cannot read" modules/core/counter.cpp
+expect_output "its name is reported" "counter.cpp:8:17"
+expect fail "a folder of files under a precompiled header clang cannot read" --all
+expect_output "its name is reported from the folder's unit" "counter.cpp:8:17"
+git -C "$tree" checkout -q modules/core/counter.cpp
+rm -r "$tree"/modules/core/extra.cpp "$tree"/build/pch
+cp "$work/commands" "$commands"
+
 echo '# a comment' >>"$tree"/.clang-tidy
 expect pass "the tree under a changed .clang-tidy" --all
 expect_output "a changed .clang-tidy has every file checked again" "(2 checked"
