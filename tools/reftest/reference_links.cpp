@@ -1,7 +1,8 @@
 #include "reference_links.h"
 
-#include <cctype>
 #include <string_view>
+
+#include "core/text/ascii.h"
 
 namespace velka::reftest {
 
@@ -22,22 +23,14 @@ std::string WithoutComments(const std::string& markup) {
     return out;
 }
 
-char Lower(char c) {
-    return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
-
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-
 // Whether the tag name at the position (just after '<') is the name,
 // ended by a space, '/' or '>'.
 bool TagNameAt(const std::string& text, std::size_t at, std::string_view name) {
     if (text.size() < at + name.size() + 1) return false;
     for (std::size_t i = 0; i < name.size(); ++i)
-        if (Lower(text[at + i]) != name[i]) return false;
+        if (LowerAscii(text[at + i]) != name[i]) return false;
     char after = text[at + name.size()];
-    return IsSpace(after) || after == '/' || after == '>';
+    return IsMarkupSpace(after) || after == '/' || after == '>';
 }
 
 // Finds the next start tag of the name from the position: where its '<'
@@ -59,15 +52,15 @@ std::vector<Attribute> ReadAttributes(const std::string& text, std::size_t at, s
     std::vector<Attribute> attributes;
     const std::size_t size = text.size();
     while (at < size) {
-        while (at < size && (IsSpace(text[at]) || text[at] == '/')) ++at;
+        while (at < size && (IsMarkupSpace(text[at]) || text[at] == '/')) ++at;
         if (at >= size || text[at] == '>') break;
         Attribute attribute;
-        while (at < size && !IsSpace(text[at]) && text[at] != '=' && text[at] != '>' && text[at] != '/')
-            attribute.name += Lower(text[at++]);
-        while (at < size && IsSpace(text[at])) ++at;
+        while (at < size && !IsMarkupSpace(text[at]) && text[at] != '=' && text[at] != '>' && text[at] != '/')
+            attribute.name += LowerAscii(text[at++]);
+        while (at < size && IsMarkupSpace(text[at])) ++at;
         if (at < size && text[at] == '=') {
             ++at;
-            while (at < size && IsSpace(text[at])) ++at;
+            while (at < size && IsMarkupSpace(text[at])) ++at;
             if (at < size && (text[at] == '"' || text[at] == '\'')) {
                 char quote = text[at++];
                 std::size_t close = text.find(quote, at);
@@ -75,7 +68,7 @@ std::vector<Attribute> ReadAttributes(const std::string& text, std::size_t at, s
                 attribute.value = text.substr(at, close - at);
                 at = close + 1;
             } else {
-                while (at < size && !IsSpace(text[at]) && text[at] != '>') attribute.value += text[at++];
+                while (at < size && !IsMarkupSpace(text[at]) && text[at] != '>') attribute.value += text[at++];
             }
         }
         attributes.push_back(std::move(attribute));
@@ -88,12 +81,12 @@ std::vector<Attribute> ReadAttributes(const std::string& text, std::size_t at, s
 bool HasWord(const std::string& list, std::string_view word) {
     std::size_t at = 0;
     while (at < list.size()) {
-        while (at < list.size() && IsSpace(list[at])) ++at;
+        while (at < list.size() && IsMarkupSpace(list[at])) ++at;
         std::size_t start = at;
-        while (at < list.size() && !IsSpace(list[at])) ++at;
+        while (at < list.size() && !IsMarkupSpace(list[at])) ++at;
         if (at - start != word.size()) continue;
         bool same = true;
-        for (std::size_t i = 0; i < word.size() && same; ++i) same = Lower(list[start + i]) == word[i];
+        for (std::size_t i = 0; i < word.size() && same; ++i) same = LowerAscii(list[start + i]) == word[i];
         if (same) return true;
     }
     return false;
@@ -132,7 +125,7 @@ bool IsMeantToBeBlank(const std::string& markup) {
     std::size_t close = text.find("</", open_end);
     if (close == std::string::npos) close = text.size();
     for (std::size_t i = open_end + 1; i < close; ++i)
-        if (!IsSpace(text[i])) return false;
+        if (!IsMarkupSpace(text[i])) return false;
     return close < text.size() && TagNameAt(text, close + 2, "body");
 }
 
