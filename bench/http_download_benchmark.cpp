@@ -79,7 +79,7 @@ Result DownloadWithRequest(std::uint16_t port, const std::string& path) {
                   loader->error};
     SafeDeleteProtocolObject(loader);
     DeleteServerManager();
-    if (MainWindowHandle) host::DestroyWindow(MainWindowHandle);
+    if (GlobalMainWindowHandle) host::DestroyWindow(GlobalMainWindowHandle);
     ShutDownCore();
     delete host;
     std::filesystem::remove_all(root);

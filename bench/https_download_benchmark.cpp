@@ -77,7 +77,7 @@ public:
         UnregisterSslConnectionMakers();
         ReleaseSecurityStore();
         ShutdownSslLibrary();
-        if (MainWindowHandle) host::DestroyWindow(MainWindowHandle);
+        if (GlobalMainWindowHandle) host::DestroyWindow(GlobalMainWindowHandle);
         ShutDownCore();
         delete host_;
     }
