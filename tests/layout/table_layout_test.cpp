@@ -36,13 +36,8 @@ protected:
     // Laid out, then again until no table asks for another pass.
     std::string Settled(MarkupElement* root, int width) {
         std::string dump = LayoutAt(root, width);
-        for (int pass = 0; pass < 8 && (root->Flags() & MarkupElement::kReflowDirtyFlag); ++pass) {
-            Relayout(root);
-            std::ostringstream out;
-            DumpBox(out, root, 0);
-            dump = out.str();
-        }
-        return dump;
+        std::string again = Resettled(root);
+        return again.empty() ? dump : again;
     }
     // Laid out again as the page does after a change, each element styled
     // only when it is reached, until no table asks for another pass.
