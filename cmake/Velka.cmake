@@ -36,6 +36,16 @@ function(velka_module name)
     endif()
 endfunction()
 
+# The folders a test finds project files, the shared test material and the
+# build in. The precompiled test header is made with the same definitions, or
+# the compiler would not take it.
+function(velka_test_definitions target)
+    get_filename_component(shared_dir ${PROJECT_SOURCE_DIR}/../shared ABSOLUTE)
+    target_compile_definitions(${target} PRIVATE
+        VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELKA_SHARED_DIR="${shared_dir}"
+        VELKA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
 # GoogleTest's header costs about a second of every test file's compile: all
 # test programs share one precompiled copy, made with their definitions.
 function(velka_test_precompiled_header)
@@ -49,10 +59,7 @@ function(velka_test_precompiled_header)
     # Made for programs: compiled as position-independent executable code.
     set_target_properties(velka_test_pch PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     target_compile_options(velka_test_pch PRIVATE -fPIE)
-    get_filename_component(shared_dir ${PROJECT_SOURCE_DIR}/../shared ABSOLUTE)
-    target_compile_definitions(velka_test_pch PRIVATE
-        VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELKA_SHARED_DIR="${shared_dir}"
-        VELKA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    velka_test_definitions(velka_test_pch)
     target_precompile_headers(velka_test_pch PRIVATE <gtest/gtest.h>)
 endfunction()
 
@@ -63,10 +70,7 @@ function(velka_test_binary module)
     target_link_libraries(${module}_tests PRIVATE velka_${module} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${module}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/modules
         ${CMAKE_CURRENT_SOURCE_DIR})
-    get_filename_component(shared_dir ${PROJECT_SOURCE_DIR}/../shared ABSOLUTE)
-    target_compile_definitions(${module}_tests PRIVATE
-        VELKA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELKA_SHARED_DIR="${shared_dir}"
-        VELKA_BINARY_DIR="${PROJECT_BINARY_DIR}")
+    velka_test_definitions(${module}_tests)
     velka_test_precompiled_header()
     target_precompile_headers(${module}_tests REUSE_FROM velka_test_pch)
     add_test(NAME ${module} COMMAND ${module}_tests --gtest_brief=1)
