@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "url/hosts/host_name_conversion.h"
 #include "url/hosts/idna.h"
+#include "url/hosts/race_encoding.h"
 #include "url_test_support.h"
 
 namespace velka {
@@ -153,6 +155,56 @@ TEST(NameprepTest, DisplayFormsDecodeAceLabelsThatEncodeBackToThemselves) {
         int status = HostToUnicode(c.host, std::strlen(c.host), news, display);
         EXPECT_EQ(status < 0 ? std::string("!") : Utf8(display.c_str()), c.display) << c.host;
     }
+}
+
+}  // namespace
+}  // namespace velka
+
+namespace velka {
+namespace {
+
+using testing::Wide;
+
+TEST(RaceEncodingTest, LabelsOfOneRowTwoRowsAndRowZero) {
+    struct Case {
+        const char* label;
+        const char* race;
+    };
+    const Case cases[] = {
+        {"example", "example"},                                     // ASCII stays as it is
+        {"\xC3\xA4", "bq--adsa"},                                   // row 0
+        {"b\xC3\xBC" "cher", "bq--abrpyy3imvza"},                   // row 0 with ASCII
+        {"\xC3\xBF", "bq--ad7zs"},                                  // low octet 0xFF escaped
+        {"\xD0\xBF\xD1\x80\xD0\xB8\xD0\xBC\xD0\xB5\xD1\x80", "bq--aq7uaob4gvaa"},  // one row
+        {"a\xE4\xB8\xAD" "b", "bq--j37wclp7mi"},                    // row 0 among row 0x4E
+        {"\xD0\xB0" "b\xE4\xB8\xAD", "bq--3acdaadcjywq"},           // two rows: uncompressed
+        {"\xE4\xB8\xAD\xE6\x96\x87", "bq--3bhc2zmh"},
+        {"X\xC2\x99Y", "x\xC2\x99y"},                               // U+0099: lower-cased copy
+    };
+    for (const Case& c : cases) {
+        const std::u16string label = Wide(c.label);
+        std::u16string out = u"=";
+        RaceEncodeLabel(label.data(), label.size(), out);
+        EXPECT_EQ(out, u"=" + Wide(c.race)) << c.label;
+    }
+    // Forty characters of one row take 41 octets: copied, lower-cased.
+    std::u16string long_label(40, u'\x0430');
+    long_label[0] = u'A';
+    std::u16string out;
+    RaceEncodeLabel(long_label.data(), long_label.size(), out);
+    EXPECT_EQ(out, u"a" + long_label.substr(1));
+}
+
+TEST(RaceEncodingTest, WholeNamesKeepTheirDotsAndRefuseWhatUrlsCannotHold) {
+    std::string out;
+    ASSERT_EQ(MakeAsciiHostNameUni(u"www.b\u00FCcher.Example", true, out), 0);
+    EXPECT_EQ(out, "www.bq--abrpyy3imvza.Example");
+    EXPECT_LT(MakeAsciiHostNameUni(u"a\u0099b.example", true, out), 0);
+    EXPECT_LT(MakeAsciiHostNameUni(u"a b.example", true, out), 0);
+    // Without RACE: escape runs decoded from UTF-8, then the IDNA form.
+    ASSERT_EQ(MakeAsciiHostNameUni(u"b%c3%bccher.example", false, out), 0);
+    EXPECT_EQ(out, "xn--bcher-kva.example");
+    EXPECT_LT(MakeAsciiHostNameUni(u"100%.example", false, out), 0);
 }
 
 }  // namespace

@@ -157,6 +157,8 @@ TEST_F(UrlNameTest, InternationalHostsAreStoredInAsciiAndShownDecoded) {
     EXPECT_EQ(Text(url), "http://xn--bcher-kva.example/p");
     EXPECT_EQ(Utf8(url.Record()->Name().GetUniName(kUrlNameFull)), "http://b\xC3\xBC" "cher.example/p");
     EXPECT_EQ(Get("http://xn--bcher-kva.example/p"), url);
+    EXPECT_STREQ(url.Record()->Name().GetHostRecord()->GetRaceName(), "bq--abrpyy3imvza.example");
+    EXPECT_STREQ(Get("http://plain.example/").Record()->Name().GetHostRecord()->GetRaceName(), "");
     EXPECT_EQ(Get("http://b%C3%BCcher.example/p"), url);
     // A label that does not encode back to itself is shown as it is written.
     UrlHandle odd = Get("http://xn--abc-.example/");

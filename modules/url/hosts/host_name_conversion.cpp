@@ -4,9 +4,11 @@
 #include <new>
 
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "core/text/utf8_codec.h"
 #include "core/url/url_escapes.h"
 #include "url/hosts/idna.h"
+#include "url/hosts/race_encoding.h"
 #include "url/names/url_escaping.h"
 
 namespace velka {
@@ -19,6 +21,32 @@ bool IsHostCharacter(char16_t c) {
     if (c >= 0x80) return false;
     auto byte = static_cast<unsigned char>(c);
     return !NeedsEscape(byte, true) && !std::strchr("/?#@\\", byte);
+}
+
+bool IsLowerHexDigit(char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+}
+
+// The name with each run of escapes decoded from UTF-8; a "%" that begins no
+// escape stays.
+std::u16string DecodeEscapeRuns(const char16_t* name) {
+    std::u16string text;
+    std::string bytes;
+    for (const char16_t* p = name; *p;) {
+        while (p[0] == u'%' && IsLowerHexDigit(p[1]) && IsLowerHexDigit(p[2])) {
+            bytes += static_cast<char>(AsciiHexValue(p[1]) * 16 + AsciiHexValue(p[2]));
+            p += 3;
+        }
+        if (!bytes.empty()) {
+            const int length = static_cast<int>(bytes.size());
+            const std::size_t at = text.size();
+            text.resize(at + static_cast<std::size_t>(DecodeUtf8(bytes.data(), length, nullptr)));
+            DecodeUtf8(bytes.data(), length, text.data() + at);
+            bytes.clear();
+        }
+        if (*p) text += *p++;
+    }
+    return text;
 }
 
 }  // namespace
@@ -40,6 +68,32 @@ int MakeAsciiHostName(const char* name, std::string& out) {
         std::u16string wide(static_cast<std::size_t>(DecodeUtf8(bytes.data(), length, nullptr)), u'\0');
         DecodeUtf8(bytes.data(), length, wide.data());
         return ConvertHostToAscii(wide.data(), wide.size(), false, out);
+    } catch (const std::bad_alloc&) {
+        return kStatusOutOfMemory;
+    }
+}
+
+int MakeAsciiHostNameUni(const char16_t* name, bool race, std::string& out) {
+    out.clear();
+    try {
+        if (!race) {
+            const std::u16string text = DecodeEscapeRuns(name ? name : u"");
+            return ConvertHostToAscii(text.data(), text.size(), false, out);
+        }
+        std::u16string encoded;
+        for (const char16_t* label = name ? name : u"";;) {
+            const char16_t* end = label;
+            while (*end && *end != u'.') ++end;
+            RaceEncodeLabel(label, static_cast<std::size_t>(end - label), encoded);
+            if (!*end) break;
+            encoded += u'.';
+            label = end + 1;
+        }
+        for (char16_t c : encoded) {
+            if (!IsHostCharacter(c)) return kStatusFailed;
+            out += static_cast<char>(c);
+        }
+        return kStatusOk;
     } catch (const std::bad_alloc&) {
         return kStatusOutOfMemory;
     }

@@ -15,6 +15,13 @@ namespace velka {
 // read as UTF-8 first.
 [[nodiscard]] int MakeAsciiHostName(const char* name, std::string& out);
 
+// The ASCII form of a UTF-16 host name. Without race, escapes ("%" and two
+// digits or lower-case hexadecimal letters) are decoded from UTF-8 and the
+// name converted as above; with race, each label of the name as it stands
+// gets its RACE form, the dots kept. 0, -1 when the result holds characters
+// URLs do not allow, -2 when out of memory.
+[[nodiscard]] int MakeAsciiHostNameUni(const char16_t* name, bool race, std::string& out);
+
 // Appends the display form of an 8-bit address or host text: labels
 // separated by "." or "@" that begin with "xn--" are decoded from Punycode
 // (a label that does not decode is copied), every other byte is widened as

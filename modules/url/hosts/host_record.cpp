@@ -9,6 +9,7 @@
 #include "core/status.h"
 #include "core/url/url_escapes.h"
 #include "url/hosts/built_in_host_suffix.h"
+#include "url/hosts/host_name_conversion.h"
 #include "platform/network/socket_address.h"
 #include "platform/network/socket_address_factory.h"
 #include "url/hosts/idna.h"
@@ -49,6 +50,17 @@ SocketAddress* NewAddress() {
     } catch (int) {
         return nullptr;
     }
+}
+
+// Whether a label of the name begins with "xn--" in any case.
+bool HasAceLabel(const char* name, int length) {
+    for (int start = 0; start < length;) {
+        if (length - start >= 4 && strncasecmp(name + start, "xn--", 4) == 0) return true;
+        const void* dot = std::memchr(name + start, '.', static_cast<std::size_t>(length - start));
+        if (!dot) break;
+        start = static_cast<int>(static_cast<const char*>(dot) - name) + 1;
+    }
+    return false;
 }
 
 }  // namespace
@@ -178,6 +190,14 @@ int HostRecord::Init(const char* name) {
     return MakeDisplayName();
 }
 
+int HostRecord::MakeRaceName() {
+    std::string race;
+    const int status = MakeAsciiHostNameUni(display_name_.Text(), true, race);
+    if (status == kStatusOutOfMemory) return status;
+    // A name without a RACE form keeps none.
+    return status < 0 ? kStatusOk : race_name_.SetText(race.c_str());
+}
+
 int HostRecord::MakeDisplayName() {
     int length = name_.Length();
     if (length <= kLongestDecodedName) {
@@ -188,7 +208,8 @@ int HostRecord::MakeDisplayName() {
         bool news = false;
         if (HostToUnicode(bytes.data(), static_cast<std::size_t>(decoded_length), news, display) >= 0 &&
             display.size() <= kLongestDisplayName) {
-            return display_name_.SetText(display.c_str(), static_cast<int>(display.size()));
+            VELKA_RETURN_IF_FAILED(display_name_.SetText(display.c_str(), static_cast<int>(display.size())));
+            return HasAceLabel(bytes.data(), decoded_length) ? MakeRaceName() : kStatusOk;
         }
     }
     return display_name_.SetLatin1(name_.Text());

@@ -38,6 +38,9 @@ public:
     virtual const char* GetName() const { return name_.Text(); }
     // The name as shown to the user, international labels decoded.
     virtual const char16_t* GetUniName() const { return display_name_.Text(); }
+    // The RACE form of the display name; an empty text unless a label of
+    // the name began with "xn--".
+    const char* GetRaceName() const { return race_name_.Text() ? race_name_.Text() : ""; }
     const char* GetKey() const override { return name_.Text(); }
 
     int ReferenceCount() const { return reference_count_; }
@@ -136,8 +139,10 @@ private:
     HostRecord() = default;
     [[nodiscard]] int Init(const char* name);
     // The display name from the ASCII name: escapes decoded, each label read
-    // as UTF-8; the widened ASCII name when a label cannot be decoded.
+    // as UTF-8; the widened ASCII name when a label cannot be decoded. An
+    // international name also gets its RACE name.
     [[nodiscard]] int MakeDisplayName();
+    [[nodiscard]] int MakeRaceName();
     // The list of an element's kind and URL type.
     ListHead& AuthListFor(int type, int url_type);
     // Deletes the credentials and the path trees (the destructor).
@@ -150,6 +155,7 @@ private:
     bool built_in_suffix_ = false;
     bool wap_host_ = false;
     UniText display_name_;
+    ByteText race_name_;
     UniText server_user_name_;
     UniText proxy_user_name_;
     ListHead confirmed_user_names_;
