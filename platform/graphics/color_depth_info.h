@@ -52,4 +52,8 @@ private:
     std::vector<host::PaletteEntry> palette_buffer_;
 };
 
+// Made by core start-up from the colour preferences, deleted by core
+// shut-down.
+inline ColorDepthInfo* GlobalColorDepthInfo = nullptr;
+
 }  // namespace velka

@@ -20,6 +20,8 @@
 #include "network/chain/pending_socket_list.h"
 #include "network/chain/socket_event_pool.h"
 #include "platform/bookmarks/bookmark_manager.h"
+#include "platform/graphics/color_depth_info.h"
+#include "platform/graphics/screen_info.h"
 #include "encodings/tables/abstract_char_table_store.h"
 #include "encodings/tables/char_table_store.h"
 #include "platform/dialogs/queued_dialog_box.h"
@@ -63,6 +65,17 @@ void DestroyCharTableStore() {
     delete store;
 }
 
+// The screen's colour depth with the colours of the preferences; its
+// palette goes into the screen's context. Without memory (or without
+// preferences, a core started alone) the program goes on without it.
+void MakeColorDepthInfo() {
+    const PreferenceStore* prefs = GlobalPreferenceStore;
+    if (!prefs) return;
+    GlobalColorDepthInfo = new (std::nothrow)
+        ColorDepthInfo(prefs->GetBackgroundColor(), prefs->GetLinkColor(), prefs->GetVisitedLinkColor());
+    if (GlobalColorDepthInfo) (void)GlobalColorDepthInfo->SelectPalette(GlobalScreenInfo->GetDeviceContext());
+}
+
 }  // namespace
 
 // The steps of subsystems not built yet keep their place as comments: each
@@ -75,7 +88,7 @@ void StartCore() {
     CreateDeferredDeleteList();
     if (!GlobalPendingSocketList || !GlobalDeferredDeleteList) ThrowStatus(kStatusOutOfMemory);
     RunStartSteps(StartupStage::kCoreUrlFilter);
-    // The screen information arrives with its module.
+    if (!GlobalScreenInfo) ThrowIfFailed(GlobalPlatformFactory->CreateScreenInfo(GlobalScreenInfo));
     Make(GlobalKeyMouseSetup);
     GlobalKeyMouseSetup->Init();
     // Input-method listener, widget painters and viewers table arrive with
@@ -136,8 +149,9 @@ void StartCore() {
     GlobalDelayedMessageQueue->UseTimer(timer);
 
     RunStartSteps(StartupStage::kCorePeriodic);
-    // The default element styles, the stylesheet manager and the
-    // colour-depth information arrive with the style module.
+    // The default element styles and the stylesheet manager arrive with the
+    // style module.
+    MakeColorDepthInfo();
     RunStartSteps(StartupStage::kCoreFontCache);
     // The DOM module and the script engine manager arrive with the script
     // modules.
@@ -154,6 +168,7 @@ void ShutDownCore() {
     // Connections still on the lists are not deleted.
     DestroyPendingSocketList();
     DestroyDeferredDeleteList();
+    Destroy(GlobalColorDepthInfo);
     Destroy(GlobalDelayedMessageQueue);
     Destroy(GlobalDelayedMessagePool);
     Destroy(GlobalDeferredDeletePool);
@@ -179,6 +194,7 @@ void ShutDownCore() {
     Destroy(GlobalSocketFactory);
     Destroy(GlobalSocketAddressFactory);
     DestroyCharTableStore();
+    Destroy(GlobalScreenInfo);
     Destroy(GlobalMessageQueue);
     Destroy(GlobalCoreMessageSink);
     Destroy(GlobalKeyMouseSetup);

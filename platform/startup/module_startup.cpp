@@ -9,6 +9,7 @@
 #include "doctree/element/hint_entry_cache.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "doctree/services/sniffing_tag_names.h"
+#include "doctree/xml/xml_text_buffer.h"
 #include "documents/document/background_images.h"
 #include "documents/document/content_document.h"
 #include "documents/document/object_types.h"
@@ -68,6 +69,10 @@ void StartStyleTable() {
 void DeleteStyleTable() {
     delete GlobalStyleTable;
     GlobalStyleTable = nullptr;
+}
+
+void StartXmlTextBuffer() {
+    ThrowIfFailed(XmlTextBuffer::Create());
 }
 
 void StartUrlFilter() {
@@ -327,6 +332,7 @@ void RegisterModuleStartup() {
     GetPreferenceHooks().configure_user_agent = &ConfigureUserAgent;
     RegisterStartupStep({StartupStage::kSettings, &StartStyleTable, &DeleteStyleTable});
     RegisterStartupStep({StartupStage::kSettings, nullptr, &DeleteUserAgentInfo});
+    RegisterStartupStep({StartupStage::kCoreUrlFilter, &StartXmlTextBuffer, &XmlTextBuffer::Destroy});
     RegisterStartupStep({StartupStage::kCoreUrlFilter, &StartUrlFilter, &DeleteUrlFilter});
     RegisterStartupStep({StartupStage::kCoreUrlFilter, &StartViewerList, &DeleteViewerList});
     RegisterStartupStep({StartupStage::kCoreDocumentModules, &StartDocumentModules, &ShutDownDocumentModules});

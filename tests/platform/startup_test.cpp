@@ -10,6 +10,8 @@
 #include "core/prefs/preference_store.h"
 #include "encodings/tables/abstract_char_table_store.h"
 #include "platform/bookmarks/bookmark_manager.h"
+#include "platform/graphics/color_depth_info.h"
+#include "platform/graphics/screen_info.h"
 #include "platform/network/resolver_manager.h"
 #include "platform/network/socket_address_factory.h"
 #include "platform/network/socket_factory.h"
@@ -70,6 +72,8 @@ void ExpectNothingLeft() {
     EXPECT_EQ(velka::GlobalSocketAddressFactory, nullptr);
     EXPECT_EQ(velka::MemoryMonitor::Running(), nullptr);
     EXPECT_EQ(velka::GlobalBookmarkManager, nullptr);
+    EXPECT_EQ(velka::GlobalScreenInfo, nullptr);
+    EXPECT_EQ(velka::GlobalColorDepthInfo, nullptr);
 }
 
 // Whole runs of the start routine on a device that quits after 300 ms.
@@ -238,6 +242,8 @@ TEST_F(CoreStartUpTest, TheCoreStartsCompleteAndTheMainTimerCountsItsTicks) {
     EXPECT_EQ(velka::GlobalResolverMessageTarget, velka::GlobalResolverManager);
     ASSERT_NE(velka::MemoryMonitor::Running(), nullptr);
     EXPECT_NE(velka::GlobalMainTimerId, 0u);
+    ASSERT_NE(velka::GlobalScreenInfo, nullptr);
+    EXPECT_EQ(velka::GlobalScreenInfo->GetWidth(), 240);
 
     // Without browser windows the housekeeping waits: no tick counts.
     (void)velka::OnMainTimer(velka::GlobalMainWindowHandle, host::kWmTimer, velka::GlobalMainTimerId, 0);
@@ -261,6 +267,24 @@ TEST_F(CoreStartUpTest, TheCoreStartsCompleteAndTheMainTimerCountsItsTicks) {
     velka::GlobalBrowserWindowsPort = nullptr;
     host::DestroyWindow(velka::GlobalMainWindowHandle);
     EXPECT_EQ(velka::GlobalMainTimerId, 0u);
+    velka::ShutDownCore();
+    ExpectNothingLeft();
+}
+
+TEST_F(CoreStartUpTest, TheColourDepthRecordTakesTheColoursOfThePreferences) {
+    const std::string folder = root_ + "/Storage Card/Application Data/Velka";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/velka.ini", std::ios::binary)
+        << "[Background]\r\nRed=200\r\nGreen=100\r\nBlue=0\r\n[Link]\r\nRed=0\r\nGreen=0\r\nBlue=255\r\n";
+    CreateMainWindow();
+    ASSERT_NE(velka::GlobalColorDepthInfo, nullptr);
+    const velka::ColorDepthInfo& info = *velka::GlobalColorDepthInfo;
+    EXPECT_EQ(info.Depth(), 16);
+    EXPECT_EQ(info.Background(), 0x020064C8u);
+    EXPECT_EQ(info.Link(), 0x02FF0000u);
+    EXPECT_EQ(info.DarkShade(), 0x02003264u);
+    EXPECT_EQ(info.LightShade(), 0x0280B2E4u);
+    host::DestroyWindow(velka::GlobalMainWindowHandle);
     velka::ShutDownCore();
     ExpectNothingLeft();
 }

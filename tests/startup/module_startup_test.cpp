@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "doctree/xml/xml_text_buffer.h"
 #include "documents/history/global_history.h"
 #include "documents/window/window_manager.h"
 #include "platform/application/application.h"
@@ -44,6 +45,7 @@ TEST_F(ModuleStartupTest, AStartedSystemHasTheModulesGlobalsAndAShutDownOneNone)
     EXPECT_NE(velka::StyleModule::HintScratch(), nullptr);
     EXPECT_NE(velka::StyleModule::AltTextContent(), nullptr);
     ASSERT_NE(velka::GlobalUrlFilter, nullptr);
+    EXPECT_NE(velka::XmlTextBuffer::Get(), nullptr);
     EXPECT_FALSE(velka::GlobalUrlFilter->IsInForce());  // no filter file named
     EXPECT_NE(velka::GlobalUrlManager, nullptr);
     // The window manager is the core-window host and the main window's port
@@ -63,6 +65,7 @@ TEST_F(ModuleStartupTest, AStartedSystemHasTheModulesGlobalsAndAShutDownOneNone)
     EXPECT_EQ(velka::GlobalFontCache, nullptr);
     EXPECT_EQ(velka::StyleModule::HintScratch(), nullptr);
     EXPECT_EQ(velka::GlobalUrlFilter, nullptr);
+    EXPECT_EQ(velka::XmlTextBuffer::Get(), nullptr);
     EXPECT_EQ(velka::GlobalUrlManager, nullptr);
     EXPECT_EQ(velka::GlobalWindowManager, nullptr);
     EXPECT_EQ(velka::GlobalCoreWindowHost, nullptr);

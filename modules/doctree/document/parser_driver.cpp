@@ -21,6 +21,7 @@
 #include "doctree/services/wml_holder_port.h"
 #include "doctree/tokenizer/token_pushback.h"
 #include "doctree/wml/wml_context.h"
+#include "doctree/xml/xml_text_buffer.h"
 #include "doctree/xml/xml_tree_builder.h"
 #include "encodings/input/encoding_settings.h"
 #include "url/loading/content_reader.h"
@@ -73,6 +74,13 @@ std::u16string LanguageString(int id) {
         MemoryManager::ReportStatus(status);
     }
     return text.Text() ? std::u16string(text.Text(), static_cast<std::size_t>(text.Length())) : std::u16string();
+}
+
+// The text a report's heading is formatted into: the XML front end's shared
+// buffer, or the caller's own while the core is not started.
+std::u16string& HeadingBuffer(std::u16string& own) {
+    std::u16string* shared = XmlTextBuffer::Get();
+    return shared ? *shared : own;
 }
 
 // Makes the current memory pool the driver's for a parse step and puts the
@@ -445,7 +453,9 @@ void ParserDriver::AppendStoppedReport() {
     MarkupElement* target = xml_chosen_ ? root : body && body->IsHtmlType(kTagBody) ? body : nullptr;
     if (!target) return;
     std::u16string markup = u"<hr/><h2>";
-    const std::u16string heading = LanguageString(kStringLoadingStopped);
+    std::u16string own;
+    std::u16string& heading = HeadingBuffer(own);
+    heading = LanguageString(kStringLoadingStopped);
     AppendEscaped(markup, heading.data(), static_cast<int>(heading.size()));
     markup += u"</h2>";
     AppendReport(target, target == root ? 0 : kBodyDepth, markup);
@@ -454,8 +464,11 @@ void ParserDriver::AppendStoppedReport() {
 void ParserDriver::AppendXmlErrorReport(const char16_t* text, int count) {
     MarkupElement* root = tree_.GetRootElement();
     if (!root) return;
-    std::u16string heading = LanguageString(kStringXmlError) + u": " + LanguageString(XmlErrorString(xml_error_code_)) +
-                             u" (" + LanguageString(kStringLine) + u" ";
+    std::u16string own;
+    std::u16string& heading = HeadingBuffer(own);
+    heading.reserve(kMaxXmlHeading + 1);
+    heading.assign(LanguageString(kStringXmlError));
+    heading += u": " + LanguageString(XmlErrorString(xml_error_code_)) + u" (" + LanguageString(kStringLine) + u" ";
     for (char c : std::to_string(xml_error_line_)) heading += static_cast<char16_t>(c);
     heading += u", " + LanguageString(kStringColumn) + u" ";
     for (char c : std::to_string(xml_error_column_)) heading += static_cast<char16_t>(c);
