@@ -72,6 +72,46 @@ TEST_F(FloatLayoutTest, ARightFloatWiderThanItsRoomSticksOutOnTheLeft) {
            "  DIV 180,0 300x30\n");
 }
 
+// A float wider than its room sticks out of it, and the part that sticks
+// out keeps clear of the floats beside the room: at 240 the 220-wide float
+// has 140 of room and would cover the other side's float, so it goes below
+// it; at 480 it fits in its room. Children are placed from their parent.
+TEST_F(FloatLayoutTest, AFloatStickingOutOfItsRoomGoesBelowTheFloatsBesideIt) {
+    struct Case {
+        const char16_t* beside;
+        const char16_t* room;
+        const char16_t* wide;
+        const char* at240;
+        const char* at480;
+    };
+    const Case cases[] = {
+        {u"float:left;width:50px;height:60px", u"margin-left:100px", u"float:right;width:220px;height:10px",
+         "DIV 0,0 240x70\n"
+         "  DIV 0,0 50x60\n"
+         "  P 100,0 140x0\n"
+         "    DIV -80,60 220x10\n",
+         "DIV 0,0 480x60\n"
+         "  DIV 0,0 50x60\n"
+         "  P 100,0 380x0\n"
+         "    DIV 160,0 220x10\n"},
+        {u"float:right;width:50px;height:60px", u"margin-right:100px", u"float:left;width:220px;height:10px",
+         "DIV 0,0 240x70\n"
+         "  DIV 190,0 50x60\n"
+         "  P 0,0 140x0\n"
+         "    DIV 0,60 220x10\n",
+         "DIV 0,0 480x60\n"
+         "  DIV 430,0 50x60\n"
+         "  P 0,0 380x0\n"
+         "    DIV 0,0 220x10\n"},
+    };
+    for (const Case& c : cases) {
+        MarkupElement* root = FloatRoot();
+        Float(root, c.beside);
+        Float(Block(root, c.room), c.wide);
+        Expect(root, c.at240, c.at480);
+    }
+}
+
 TEST_F(FloatLayoutTest, FloatsOnBothSidesLeaveTheMiddleToTheLines) {
     MarkupElement* root = FloatRoot();
     Float(root, u"float:left;width:60px;height:20px");

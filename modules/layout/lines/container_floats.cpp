@@ -59,16 +59,18 @@ void ContainerContent::PlaceFloat(LayoutContext* context, CascadeEntry* level, F
     } else if (line->available_width - line->used_width < width) {
         top = line->height;
     }
-    int x = 0;
-    int free = state.available_width;
+    // A right float stands at the right edge of its room; one wider than
+    // the room sticks out on the left, as a left float does on the right.
+    // The band searched covers the part that sticks out, so that it stays
+    // clear of the floats beside the room there too.
+    int free = std::max<int>(state.available_width, width);
+    int x = left ? 0 : state.available_width - free;
     if (FloatArea* area = level->float_area) {
         top = std::max(top, area->GetLastFloatTop(context));
         if (props.clear != kCssKeywordNone) top = std::max(top, area->GetClearance(context, props.clear));
         int next_top = 0;
         area->FindSpace(context, next_top, top, x, free, 0, width, box->GetHeight());
     }
-    // A right float stands at the right edge of its room; one wider than
-    // the room sticks out on the left, as a left float does on the right.
     if (!left) x += free - width;
     x += props.margin_left;
     MoveDeviceOrigin(context, x, top + props.margin_top);
