@@ -10,6 +10,7 @@
 #include "netbase/chain/deferred_delete_list.h"
 #include "netbase/chain/protocol_layer.h"
 #include "netbase/chain/secure_layer_port.h"
+#include "tests/netbase/text_connection.h"
 
 namespace {
 
@@ -18,36 +19,16 @@ using namespace velka;
 // Records which test objects have been deleted.
 std::vector<std::string>* GlobalDeleted = nullptr;
 
-// The bottom of a test chain: reads from a text, records what it is sent.
-class Bottom : public ConnectionBase {
+// The bottom of a test chain: reads from a text, records what it is sent;
+// it stays open when its text is read.
+class Bottom : public velka::test::TextConnection {
 public:
-    explicit Bottom(std::string name) : ConnectionBase(nullptr, nullptr), name_(std::move(name)) {}
+    explicit Bottom(std::string name) : name_(std::move(name)) {}
     ~Bottom() override { GlobalDeleted->push_back(name_); }
-    int OnMessage(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
-    int SetCallbacks(MessageTarget*, ConnectionBase*) override { return 0; }
-    int Load() override { return 1; }
-    int StartSending() override { return 1; }
-    int SendData(char* buffer, std::uint32_t length) override {
-        sent.append(buffer, length);
-        Deallocate(buffer);
-        return 0;
-    }
-    std::uint32_t ReadOwnData(char* buffer, std::uint32_t size) override {
-        const std::size_t count = std::min<std::size_t>(size, data.size());
-        std::memcpy(buffer, data.data(), count);
-        data.erase(0, count);
-        return static_cast<std::uint32_t>(count);
-    }
-    void CloseConnection() override {}
-    bool IsConnected() override { return true; }
     bool IsClosed() override { return false; }
-    void SetNoReconnect(bool) override {}
 
     // Reports data upward; the test may delete objects meanwhile.
     void Notice() { ProcessReceivedData(); }
-
-    std::string data;
-    std::string sent;
 
 private:
     std::string name_;

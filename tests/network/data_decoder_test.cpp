@@ -2,45 +2,16 @@
 #include <zlib.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/allocation.h"
 #include "core/containers/list_head.h"
-#include "netbase/chain/connection_base.h"
 #include "network/http/data_decoder.h"
+#include "tests/netbase/text_connection.h"
 
 namespace {
 
 using namespace velka;
-
-// A connection whose own data is a text, handed out as asked.
-class TextSource : public ConnectionBase {
-public:
-    explicit TextSource(std::string text) : ConnectionBase(nullptr, nullptr), text_(std::move(text)) {}
-    int OnMessage(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
-    int SetCallbacks(MessageTarget*, ConnectionBase*) override { return 0; }
-    int Load() override { return 1; }
-    int StartSending() override { return 0; }
-    int SendData(char* buffer, std::uint32_t) override {
-        Deallocate(buffer);
-        return 0;
-    }
-    std::uint32_t ReadOwnData(char* buffer, std::uint32_t size) override {
-        const std::size_t count = std::min<std::size_t>(size, text_.size());
-        std::memcpy(buffer, text_.data(), count);
-        text_.erase(0, count);
-        return static_cast<std::uint32_t>(count);
-    }
-    void CloseConnection() override {}
-    bool IsConnected() override { return true; }
-    bool IsClosed() override { return text_.empty(); }
-    void SetNoReconnect(bool) override {}
-
-private:
-    std::string text_;
-};
 
 // The text compressed by zlib; window_bits chooses the framing (31: gzip,
 // 15: a zlib header).
@@ -89,7 +60,7 @@ ChainResult ReadGzipOverDeflate(const std::string& body, std::uint32_t room) {
         decoder->AppendTo(&chain);
     }
     auto* first = static_cast<DataDecoder*>(chain.First());
-    TextSource source(body);
+    velka::test::TextConnection source(body);
     ChainResult result;
     std::vector<char> buffer(room);
     for (int idle = 0; idle < 4 && !first->IsEnded();) {

@@ -9,15 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/allocation.h"
 #include "core/containers/list_head.h"
 #include "fuzz_input.h"
-#include "netbase/chain/connection_base.h"
 #include "network/http/data_decoder.h"
+#include "tests/netbase/text_connection.h"
 
 using namespace velka;
 
@@ -25,34 +23,6 @@ namespace {
 
 // Output beyond this is not read: the ratio of a coding may be large.
 constexpr std::size_t kOutputLimit = 1 << 22;
-
-// The source: hands out the current slice.
-class SliceSource : public ConnectionBase {
-public:
-    SliceSource() : ConnectionBase(nullptr, nullptr) {}
-    int OnMessage(unsigned, std::uintptr_t, std::intptr_t) override { return 0; }
-    int SetCallbacks(MessageTarget*, ConnectionBase*) override { return 0; }
-    int Load() override { return 1; }
-    int StartSending() override { return 0; }
-    int SendData(char* buffer, std::uint32_t) override {
-        Deallocate(buffer);
-        return 0;
-    }
-    std::uint32_t ReadOwnData(char* buffer, std::uint32_t size) override {
-        const std::uint32_t count = size < left ? size : left;
-        if (count) std::memcpy(buffer, slice, count);
-        slice += count;
-        left -= count;
-        return count;
-    }
-    void CloseConnection() override {}
-    bool IsConnected() override { return true; }
-    bool IsClosed() override { return left == 0; }
-    void SetNoReconnect(bool) override {}
-
-    const std::uint8_t* slice = nullptr;
-    std::uint32_t left = 0;
-};
 
 struct Result {
     std::string output;
@@ -71,7 +41,8 @@ Result Decode(const std::vector<ContentCoding>& codings, std::uint32_t capacity,
         decoder->AppendTo(&chain);
     }
     auto* first = static_cast<DataDecoder*>(chain.First());
-    SliceSource source;
+    // The source hands out the current slice.
+    velka::test::TextConnection source;
     Result result;
     std::vector<char> buffer(sizes.empty() ? 65536 : 4096);
     std::size_t at = 0;
@@ -82,11 +53,11 @@ Result Decode(const std::vector<ContentCoding>& codings, std::uint32_t capacity,
     };
     bool source_ended = false;
     for (int idle = 0; idle < 4 && result.output.size() < kOutputLimit;) {
-        if (!source_ended && source.left == 0) {
+        if (!source_ended && source.data.empty()) {
             if (at < bytes.size()) {
                 const std::size_t piece = next_size(bytes.size() - at);
-                source.slice = bytes.data() + at;
-                source.left = static_cast<std::uint32_t>(piece);
+                source.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                   bytes.begin() + static_cast<std::ptrdiff_t>(at + piece));
                 at += piece;
             } else {
                 source_ended = true;
