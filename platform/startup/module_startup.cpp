@@ -343,12 +343,15 @@ void RegisterModuleStartup() {
     RegisterStartupStep({StartupStage::kCoreWindowManager, &StartHistoryLists, &ShutDownHistoryLists});
     RegisterStartupStep({StartupStage::kCoreWindowManager, &StartWindowManager, &DeleteWindowManager});
     RegisterStartupStep({StartupStage::kCoreUrlManager, &StartUrlManager, &DeleteUrlManager});
+    // The secure layer shuts down after the HTTP servers (steps shut down in
+    // reverse order): a connection kept open to an https server closes
+    // through its secure layer and the port record it points to.
+    RegisterStartupStep({StartupStage::kCoreUrlManager, nullptr, &ShutDownSecurity});
     // The HTTP servers and their connections live as long as the URL manager.
     RegisterStartupStep({StartupStage::kCoreUrlManager, &CreateServerManager, &DeleteServerManager});
     // http and https URLs load through the HTTP loader, and stored content
     // is read through its content-coding decoders.
     RegisterStartupStep({StartupStage::kCoreUrlManager, &StartHttpLoading, &StopHttpLoading});
-    RegisterStartupStep({StartupStage::kCoreUrlManager, nullptr, &ShutDownSecurity});
     // HTTP Digest authentication takes its MD5 digests and client nonces
     // from the secure layer.
     RegisterStartupStep({StartupStage::kCoreUrlManager, &RegisterHttpDigestMakers, &UnregisterHttpDigestMakers});

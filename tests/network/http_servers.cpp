@@ -116,6 +116,19 @@ bool WaitForPort(std::uint16_t port, int timeout_ms) {
     return false;
 }
 
+bool MakeLocalhostCertificate(const std::string& folder, bool with_authority) {
+    const std::string self_signed =
+        "openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 30 -subj /CN=localhost";
+    const std::string issued =
+        "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 30"
+        " -subj '/CN=Test Authority' -addext basicConstraints=critical,CA:TRUE"
+        " && openssl req -newkey rsa:2048 -nodes -keyout key.pem -out cert.csr -subj /CN=localhost"
+        " && openssl x509 -req -in cert.csr -CA ca.crt -CAkey ca.key -set_serial 2 -days 30 -out cert.pem";
+    const std::string command =
+        "cd '" + folder + "' && (" + (with_authority ? issued : self_signed) + ") >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 bool NginxServer::Start() {
     const std::string& prefix = folder_.Path();
     if (prefix.empty()) return false;
@@ -127,7 +140,7 @@ bool NginxServer::Start() {
          << "http {\n"
          << "  log_format velka '$connection $connection_requests \"$request\" \"$http_connection\" \"$http_te\" "
             "\"$http_accept_encoding\" \"$http_host\" \"$http_cookie\" \"$http_if_none_match\" "
-            "\"$http_if_modified_since\" \"$http_range\"';\n"
+            "\"$http_if_modified_since\" \"$http_range\" \"$status\"';\n"
          << "  access_log " << prefix << "/access.log velka;\n"
          << "  client_body_temp_path " << prefix << "/body;\n"
          << "  proxy_temp_path " << prefix << "/proxy;\n"

@@ -48,6 +48,11 @@ std::uint16_t FreePort();
 // Whether a connection to the port is taken, tried until the time is up.
 bool WaitForPort(std::uint16_t port, int timeout_ms = 5000);
 
+// Makes key.pem and cert.pem for the name localhost in the folder with
+// openssl: a self-signed certificate, or one issued by a test authority
+// made beside it (ca.crt, ca.key). Whether openssl made them.
+bool MakeLocalhostCertificate(const std::string& folder, bool with_authority);
+
 // nginx from Debian with a configuration of its own: keep-alive, gzip for
 // text/plain below /gz/ (answered chunked), and an access log that shows the
 // connection and its request number, the request line and the headers
@@ -62,7 +67,7 @@ public:
     void AddFile(const std::string& name, const std::string& content) const;
     // The access log: one line per request, "CONNECTION REQUEST_NUMBER
     // "REQUEST LINE" "Connection" "TE" "Accept-Encoding" "Host" "Cookie"
-    // "If-None-Match" "If-Modified-Since" "Range"".
+    // "If-None-Match" "If-Modified-Since" "Range" "STATUS"".
     std::vector<std::string> AccessLog() const;
     const std::string& Folder() const { return folder_.Path(); }
 

@@ -26,17 +26,7 @@ const char kPlainPage[] =
 class TlsPageServer {
 public:
     bool Start(bool with_authority = false) {
-        int status = -1;
-        const std::string self_signed =
-            "openssl req -x509 -newkey rsa:2048 -nodes -keyout key.pem -out cert.pem -days 30 -subj /CN=localhost";
-        const std::string issued =
-            "openssl req -x509 -newkey rsa:2048 -nodes -keyout ca.key -out ca.crt -days 30"
-            " -subj '/CN=Test Authority' -addext basicConstraints=critical,CA:TRUE"
-            " && openssl req -newkey rsa:2048 -nodes -keyout key.pem -out cert.csr -subj /CN=localhost"
-            " && openssl x509 -req -in cert.csr -CA ca.crt -CAkey ca.key -set_serial 2 -days 30 -out cert.pem";
-        (void)RunCommand("cd '" + folder_.Path() + "' && (" + (with_authority ? issued : self_signed) + ") 2>&1",
-                         status);
-        if (status != 0) return false;
+        if (!MakeLocalhostCertificate(folder_.Path(), with_authority)) return false;
         port_ = FreePort();
         const std::string command = "cd '" + folder_.Path() + "' && exec openssl s_server -quiet -accept 127.0.0.1:" +
                                     std::to_string(port_) +

@@ -30,6 +30,13 @@ HTTP (plain, and inside TLS on the TLS port) answers by path:
   /big/N.gif        the picture of /soak/image/N.gif with a comment of 80 KB
   /visit            a page with twelve of those pictures that sets the
                     cookie "visit" to the number of visits so far
+  /link/NAME        a page with a link to /page/NAME; the connection
+                    closes after it
+  /form/METHOD      a page with a form of one text field "word" and a
+                    hidden field "method" (METHOD, get or post) sent to
+                    /sent by that method
+  /sent             a page that lists the fields it was sent, by either
+                    method
 Anything else gets a 404 page.
 
 The TLS port serves the paths above over TLS 1.0 with the first
@@ -38,8 +45,9 @@ resumed): a certificate swapped between two connections. The ALERT port
 reads the client's first hello and answers with a fatal
 handshake_failure alert.
 
-Each request's path is printed on a line of its own, "GET PATH", so that a
-test can follow the client's progress.
+Each request is printed on a line of its own, "METHOD PATH" ("GET PATH"),
+so that a test can follow the client's progress; a request body follows on
+a line "BODY TEXT".
 """
 
 import argparse
@@ -51,6 +59,7 @@ import ssl
 import sys
 import threading
 import time
+import warnings
 
 PAGE = "<html><head><title>{0}</title></head><body><h1>{0}</h1><p>A page of the fault server.</p></body></html>\n"
 
@@ -66,7 +75,9 @@ def say(line):
             pass  # nobody follows the progress any more
 
 
-def read_head(conn):
+def read_request(conn):
+    """The request's head and body (by its Content-Length); None when the
+    connection ends first."""
     data = b""
     while b"\r\n\r\n" not in data:
         piece = conn.recv(65536)
@@ -75,7 +86,16 @@ def read_head(conn):
         data += piece
         if len(data) > 1 << 20:
             return None
-    return data.split(b"\r\n\r\n", 1)[0].decode("latin-1")
+    head, body = data.split(b"\r\n\r\n", 1)
+    head = head.decode("latin-1")
+    match = re.search(r"^content-length:\s*(\d+)", head, flags=re.I | re.M)
+    length = int(match.group(1)) if match else 0
+    while len(body) < length:
+        piece = conn.recv(65536)
+        if not piece:
+            return None
+        body += piece
+    return head, body[:length].decode("latin-1")
 
 
 def answer(body, content_type="text/html", extra=""):
@@ -139,6 +159,9 @@ class Server:
         self.contexts = []
         if options.certificates:
             pairs = [options.certificates[0:2], options.certificates[2:4]]
+            # TLS 1.0 is what the client speaks: the warning that Python
+            # deprecates it would take the line of the ports.
+            warnings.filterwarnings("ignore", category=DeprecationWarning)
             for certificate, key in pairs:
                 context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
                 context.minimum_version = ssl.TLSVersion.TLSv1
@@ -151,20 +174,26 @@ class Server:
     def serve_http(self, conn):
         try:
             while True:
-                head = read_head(conn)
-                if head is None:
+                request = read_request(conn)
+                if request is None:
                     return
-                path = head.split("\r\n", 1)[0].split(" ")[1] if " " in head else "/"
-                say("GET " + path)
-                if not self.answer_path(conn, path.split("?", 1)[0]):
+                head, body = request
+                words = head.split("\r\n", 1)[0].split(" ")
+                method, path = (words[0], words[1]) if len(words) > 1 else ("GET", "/")
+                say(method + " " + path)
+                if body:
+                    say("BODY " + body)
+                path, _, query = path.partition("?")
+                if not self.answer_path(conn, path, body if method == "POST" else query):
                     return
         except (OSError, ssl.SSLError):
             pass
         finally:
             conn.close()
 
-    def answer_path(self, conn, path):
-        """Answers the path; whether the connection stays open."""
+    def answer_path(self, conn, path, fields=""):
+        """Answers the path (a form's fields come from its query or body);
+        whether the connection stays open."""
         if path.startswith("/page/"):
             conn.sendall(answer(PAGE.format(html.escape(path[6:])).encode("latin-1")))
             return True
@@ -176,6 +205,25 @@ class Server:
             body = ("<html><head><title>Visit page</title></head><body><h1>Visit page</h1><p>%s</p>"
                     "<p><a href=\"/page/one\">One</a></p></body></html>\n" % images).encode("latin-1")
             conn.sendall(answer(body, extra="Cache-Control: no-store\r\nSet-Cookie: visit=%d; Path=/; Max-Age=86400\r\n" % number))
+            return True
+        if path.startswith("/link/"):
+            name = html.escape(path[6:])
+            body = ("<html><head><title>Link to %s</title></head><body><h1>Link</h1>"
+                    "<p><a href=\"/page/%s\">Page %s</a></p></body></html>\n" % (name, name, name))
+            conn.sendall(answer(body.encode("latin-1"), extra="Connection: close\r\n"))
+            return False
+        if path in ("/form/get", "/form/post"):
+            method = path[6:]
+            body = ("<html><head><title>Form</title></head><body><h1>Form</h1>"
+                    "<form action=\"/sent\" method=\"%s\"><p><input type=\"text\" name=\"word\">"
+                    "<input type=\"hidden\" name=\"method\" value=\"%s\"></p></form></body></html>\n"
+                    % (method, method))
+            conn.sendall(answer(body.encode("latin-1")))
+            return True
+        if path == "/sent":
+            items = "".join("<li>%s</li>" % html.escape(field) for field in fields.split("&") if field)
+            body = "<html><head><title>Sent</title></head><body><h1>Sent</h1><ul>%s</ul></body></html>\n" % items
+            conn.sendall(answer(body.encode("latin-1"), extra="Cache-Control: no-store\r\n"))
             return True
         if path == "/mid-header":
             conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: text/ht")
