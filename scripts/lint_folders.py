@@ -73,14 +73,20 @@ def first_source_by_folder(commands):
 
 
 def flags_for_folder(folder, firsts):
-    """The command of a source in the folder, else of the nearest folder above."""
+    """The command of a source in the folder, else of a folder below it, else
+    the same of the nearest folder above: a folder of headers only (the tests'
+    shared support, say) takes a neighbour's flags."""
     probe = folder
-    while probe not in firsts:
+    while True:
+        if probe in firsts:
+            return firsts[probe]
+        below = [path for path in firsts if path.startswith(probe + os.sep)]
+        if below:
+            return firsts[min(below)]
         parent = os.path.dirname(probe)
         if parent == probe:
             return None
         probe = parent
-    return firsts[probe]
 
 
 def unit_command(entry, unit_path):

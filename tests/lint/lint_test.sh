@@ -122,8 +122,17 @@ expect fail "a named file under a precompiled header clang cannot read" modules/
 expect_output "its name is reported" "counter.cpp:8:17"
 expect fail "a folder of files under a precompiled header clang cannot read" --all
 expect_output "its name is reported from the folder's unit" "counter.cpp:8:17"
+# A header in a folder where neither it nor a folder above holds a source
+# is parsed with a neighbour's flags, not with a command guessed from the
+# build's, which would bring the unreadable header back.
+mkdir -p "$tree"/tests/support
+printf '#pragma once\nextern int GlobalSupportCount;\n' >"$tree"/tests/support/support.h
+expect pass "a header in a folder without sources" tests/support/support.h
+echo 'namespace { int spare_support = 0; }  // namespace' >>"$tree"/tests/support/support.h
+expect fail "a planted name in a header of a folder without sources" tests/support/support.h
+expect_output "its name is reported" "support.h:3:17"
 git -C "$tree" checkout -q modules/core/counter.cpp
-rm -r "$tree"/modules/core/extra.cpp "$tree"/build/pch
+rm -r "$tree"/modules/core/extra.cpp "$tree"/build/pch "$tree"/tests
 cp "$work/commands" "$commands"
 
 echo '# a comment' >>"$tree"/.clang-tidy
