@@ -281,6 +281,33 @@ TEST_F(InlineFramesTest, AnIframeShowsItsPageInAFramePlacedOnItsBox) {
     EXPECT_TRUE(window_->Holder()->IsLoaded());
 }
 
+// An OBJECT whose data is a page shows it in an inline frame on its box,
+// its fallback hidden; one whose data is missing, or of a type nothing
+// shows, keeps its placeholder and is no frame.
+TEST_F(InlineFramesTest, AnObjectOfAPageShowsItInAFrameAndOthersNone) {
+    Write("a.html", "<title>A</title><p>Page A.</p>");
+    Write("blob.xyz", "Data of a kind no viewer shows.");
+    Write("objects.html",
+          "<p><object id=frame data=a.html width=100 height=60><span id=hidden>Fallback</span></object></p>"
+          "<p><object id=missing data=none.xyz>Missing</object></p>"
+          "<p><object id=unknown data=blob.xyz type=application/x-unknown>Unknown</object></p>");
+    TopLevelDocument* document = ShowFile("objects.html", 0);
+    ASSERT_NE(document, nullptr);
+    FrameNode* frame = document->InlineFrameRoot() ? document->InlineFrameRoot()->FirstChildNode() : nullptr;
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->NextSiblingNode(), nullptr) << "only the page's OBJECT is a frame";
+    ASSERT_NE(frame->TopDocument(), nullptr);
+    EXPECT_EQ(Narrow(frame->TopDocument()->GetTitle()), "A");
+    EXPECT_EQ(frame->Width(), 100);
+    EXPECT_EQ(frame->Height(), 60);
+    document->GetDrawingDevice()->PaintPending();
+    const ElementRectangle box = BoxOf(document, u"frame");
+    EXPECT_EQ(frame->GetAbsoluteX(), box.left);
+    EXPECT_EQ(frame->GetAbsoluteY(), box.top);
+    EXPECT_EQ(DumpBoxes(document, {u"hidden"}), "hidden -\n");
+    EXPECT_TRUE(window_->Holder()->IsLoaded());
+}
+
 TEST_F(InlineFramesTest, TheSmallScreenShowsOnlyFramesFromThePagesOwnHost) {
     Write("a.html", "<title>A</title><p>Page A.</p>");
     Write("hosts.html",

@@ -18,7 +18,6 @@
 #include "netbase/encoding/base64.h"
 #include "platform/host/window_system.h"
 #include "render/images/image_manager.h"
-#include "url/viewers/viewer_list.h"
 #include "viewed_page_fixture.h"
 
 namespace velka::testing {
@@ -37,14 +36,9 @@ protected:
     void SetUp() override {
         ViewedPageTest::SetUp();
         CreateImageManager();
-        // The viewers table says which types the browser shows itself.
-        GlobalViewerList = new ViewerList();
-        GlobalViewerList->ReadFileTypes();
     }
     void TearDown() override {
         ViewedPageTest::TearDown();
-        delete GlobalViewerList;
-        GlobalViewerList = nullptr;
         DeleteImageManager();
     }
     // Opens the URL in a new window of the view's size in the desktop

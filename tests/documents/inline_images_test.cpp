@@ -10,9 +10,11 @@
 #include <iterator>
 #include <string>
 
+#include "../host/golden_image.h"
 #include "core/prefs/interface_prefs.h"
 #include "documents/document/inline_image_record.h"
 #include "documents/document/inline_image_use.h"
+#include "documents/document/inline_load_record.h"
 #include "documents/document/top_level_document.h"
 #include "documents/window/browser_window.h"
 #include "doctree/document/parser_driver.h"
@@ -40,11 +42,16 @@ protected:
         ViewedPageTest::TearDown();
         DeleteImageManager();
     }
-    // A data: URL of a sample image of the render tests.
-    static std::string ImageUrl(const std::string& name, const std::string& type) {
+    // The bytes of a sample image of the render tests.
+    static std::string SampleImage(const std::string& name) {
         std::ifstream file(std::string(VELKA_SOURCE_DIR "/tests/render/images/") + name, std::ios::binary);
         std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         EXPECT_FALSE(bytes.empty()) << name;
+        return bytes;
+    }
+    // A data: URL of a sample image.
+    static std::string ImageUrl(const std::string& name, const std::string& type) {
+        const std::string bytes = SampleImage(name);
         std::string text(Base64EncodedCapacity(bytes.size()), '\0');
         text.resize(EncodeBase64(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), text.data()));
         return "data:image/" + type + ";base64," + text;
@@ -384,6 +391,76 @@ TEST_F(InlineImagesTest, SwitchingImagesOffEndsTheirLoadsAndShowsTheirTexts) {
     EXPECT_EQ(Size(document, u"tall"), Size(document, u"sized"));
 }
 
+// An OBJECT whose data is an image shows it as an IMG of the URL does,
+// sharing its record, with its fallback children hidden: a typed one at
+// once, an untyped one once its data's type is known.
+TEST_F(InlineImagesTest, AnObjectOfAnImageShowsTheImageInPlaceOfItsFallback) {
+    const std::string badge = ImageUrl("gif/badge.gif", "gif");
+    TopLevelDocument* document =
+        Show("<p>" + Img("img", badge) + "<object id=untyped data='" + badge +
+                 "'><span id=untyped_fallback>Fallback</span></object><object id=typed type=image/gif data='" + badge +
+                 "'><span id=typed_fallback>Fallback</span></object></p>",
+             0);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(Size(document, u"untyped"), Size(document, u"img"));
+    EXPECT_EQ(Size(document, u"typed"), Size(document, u"img"));
+    EXPECT_EQ(DumpBoxes(document, {u"untyped_fallback", u"typed_fallback"}), "untyped_fallback -\ntyped_fallback -\n");
+    EXPECT_EQ(InlineImageRecord::Count(), 1) << "the OBJECTs and the IMG share one record";
+    const InlineLoadCounts counts = Counts(document);
+    EXPECT_EQ(counts.total, 1);
+    EXPECT_EQ(counts.loaded, 1);
+}
+
+// An untyped OBJECT whose data comes over the network waits without a box
+// until the header names the type; an image then lays it out at the
+// image's size, and the page completes when the data has arrived.
+TEST_F(InlineImagesTest, AnUntypedObjectWaitsForItsDataTypeAndThenShowsTheImage) {
+    SlicedHandler* handler = OpenWithNetworkImage(
+        "<p><object id=tall data='http://images.test/tall.bmp'><span id=fallback>Fallback</span></object>"
+        "<img id=sized width=16 height=64>");
+    ASSERT_NE(handler, nullptr);
+    TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
+    ASSERT_NE(document, nullptr);
+    Drain();
+    EXPECT_EQ(DumpBoxes(document, {u"tall", u"fallback"}), "tall -\nfallback -\n") << "no box while the type is open";
+
+    handler->AnnounceHeader("image/bmp");
+    const std::string bitmap = TallBitmap();
+    handler->Deliver(bitmap.substr(0, 54 + 10 * 48));
+    ASSERT_TRUE(RunUntil([&] { return Size(document, u"tall") == Size(document, u"sized"); }));
+    EXPECT_EQ(DumpBoxes(document, {u"fallback"}), "fallback -\n");
+    handler->Deliver(bitmap.substr(54 + 10 * 48));
+    handler->Finish();
+    EXPECT_TRUE(RunUntilPagesDone());
+    EXPECT_TRUE(window_->Holder()->IsLoaded());
+    const InlineLoadCounts counts = Counts(document);
+    EXPECT_EQ(counts.total, 1);
+    EXPECT_EQ(counts.loaded, 1);
+}
+
+// While the window is offline an image that cannot load is parked: the
+// page completes without it, and a later layout asking for its URL loads
+// it anew once the window may load again.
+TEST_F(InlineImagesTest, AnImageTheOfflineWindowCannotLoadIsParkedAndLoadsAnewLater) {
+    ASSERT_EQ(GlobalPreferenceStore->WriteIntegerPref(kPrefOfflineMode, 1), 0);
+    TopLevelDocument* document = Show("<p><img id=net alt='net text' src='http://images.test/net.png'>", 0);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(RunUntilPagesDone());
+    EXPECT_TRUE(window_->Holder()->IsLoaded());
+    InlineLoadCounts counts = Counts(document);
+    EXPECT_EQ(counts.total, 1);
+    EXPECT_EQ(counts.loaded, 1);
+
+    ASSERT_EQ(GlobalPreferenceStore->WriteIntegerPref(kPrefOfflineMode, 0), 0);
+    SlicedHandler::current = nullptr;
+    EXPECT_EQ(document->LoadInlineResource(Url("http://images.test/net.png"), InlineLoadRecord::kImage), 1)
+        << "a new load, not the parked one's outcome";
+    EXPECT_NE(SlicedHandler::current, nullptr);
+    counts = Counts(document);
+    EXPECT_EQ(counts.total, 2);
+    EXPECT_EQ(counts.loaded, 1);
+}
+
 TEST_F(InlineImagesTest, TheFirstFourImagesLoadInALayoutModeWithTheImageLimit) {
     std::string page;
     const char* names[] = {"gif/badge.gif", "gif/interlaced.gif", "gif/animation.gif", "gif/plain_87a.gif",
@@ -396,6 +473,46 @@ TEST_F(InlineImagesTest, TheFirstFourImagesLoadInALayoutModeWithTheImageLimit) {
     EXPECT_EQ(counts.total, 4) << "the fifth image is only recorded";
     EXPECT_EQ(counts.loaded, 4);
 }
+
+// Anti-aliased glyph edges may differ between FreeType builds.
+constexpr int kGlyphEdgeTolerance = 96;
+
+struct ObjectShot {
+    const char* profile;
+    int width;
+    int height;
+    const char* name;
+};
+
+class ObjectPageGoldenTest : public InlineImagesTest, public ::testing::WithParamInterface<ObjectShot> {
+protected:
+    ObjectPageGoldenTest() { profile_ = GetParam().profile; }
+};
+
+// OBJECTs as a person sees them: one of an image drawn like the IMG of the
+// same file beside it (its fallback text not shown), one of a page showing
+// that page inside its border.
+TEST_P(ObjectPageGoldenTest, AnObjectShowsItsImageOrItsPage) {
+    const ObjectShot& shot = GetParam();
+    viewing_.width = shot.width;
+    viewing_.height = shot.height;
+    Write("paeth.png", SampleImage("png/filter_paeth.png"));
+    Write("inner.html", "<body bgcolor=#eeeeff><p>The page inside the object.</p>");
+    Write("objects.html",
+          "<p>An image: <img src=paeth.png> and as an object: <object data=paeth.png><b>fallback</b></object>.</p>"
+          "<p>A page in an object:</p><object data=inner.html width=180 height=60 "
+          "style=\"border: 2px solid #336699\"><b>fallback</b></object><p>After the objects.</p>");
+    TopLevelDocument* document = ShowFile("objects.html", 0);
+    ASSERT_NE(document, nullptr);
+    EXPECT_TRUE(RunUntilPagesDone());
+    EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "documents", shot.name,
+                              kGlyphEdgeTolerance));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ObjectPageGoldenTest,
+                         ::testing::Values(ObjectShot{"qvga", 240, 320, "objects_desktop_qvga"},
+                                           ObjectShot{"vga", 480, 640, "objects_desktop_vga"}),
+                         [](const ::testing::TestParamInfo<ObjectShot>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velka::testing

@@ -1,7 +1,8 @@
 // Stylesheet LINK elements load their sheets beside the page: the first
 // sheets of a page that shows nothing yet hold its layout back until they
-// arrive (or fail), one record serves every LINK of a URL, and a file is
-// never named by a page from the network.
+// arrive (or fail), one record serves every LINK of a URL, a sheet for
+// unknown media only is not loaded, and a file is never named by a page
+// from the network.
 
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
@@ -10,6 +11,7 @@
 #include "load_events.h"
 #include "layout/layout_module.h"
 #include "style/cascade/style_module.h"
+#include "style/services/css_style_services.h"
 
 namespace velka::testing {
 namespace {
@@ -19,6 +21,7 @@ protected:
     void SetUp() override {
         DocumentsTest::SetUp();
         ASSERT_EQ(StyleModule::Init(), 0);
+        RegisterStyleServices();
         LayoutModule::Init();
         window_ = NewWindow();
         ASSERT_NE(window_, nullptr);
@@ -26,6 +29,7 @@ protected:
     void TearDown() override {
         DocumentsTest::TearDown();
         LayoutModule::Shutdown();
+        UnregisterStyleServices();
         StyleModule::Shutdown();
     }
 
@@ -112,6 +116,23 @@ TEST_F(LinkedStyleSheetsTest, APageThatShowsSomethingWaitsForNoSheet) {
     ASSERT_TRUE(HasBoxes(document));
     EXPECT_EQ(document->LoadInlineResource(Url("http://a.test/late.css"), 128), 1);
     EXPECT_EQ(document->PendingStyleSheets(), 0);
+}
+
+// A LINK whose MEDIA names only media types nobody knows loads nothing;
+// one that names a known type as well loads its sheet.
+TEST_F(LinkedStyleSheetsTest, ASheetForUnknownMediaOnlyIsNotLoaded) {
+    struct Case {
+        const char* media;
+        bool loads;
+    } cases[] = {{"tv", false}, {"tv, braille", false}, {"tv, print", true}, {"screen", true}};
+    for (const Case& c : cases) {
+        // A sheet of its own for each case: none is stored from before.
+        const std::string sheet = "s" + std::to_string(&c - cases) + ".css";
+        TopLevelDocument* document = Open("<head><link rel=stylesheet href=" + sheet + " media=\"" + c.media +
+                                          "\"></head><p>Text</p>");
+        ASSERT_NE(document, nullptr) << c.media;
+        EXPECT_EQ(sheet_ != nullptr, c.loads) << c.media;
+    }
 }
 
 TEST_F(LinkedStyleSheetsTest, SheetsAndScriptsLoadAndNoPageFromTheNetworkNamesAFile) {

@@ -23,16 +23,9 @@ namespace {
 
 class ObjectTypesTest : public ViewedPageTest {
 protected:
-    void SetUp() override {
-        ViewedPageTest::SetUp();
-        GlobalViewerList = new ViewerList();
-        GlobalViewerList->ReadFileTypes();
-    }
     void TearDown() override {
         ASSERT_EQ(GlobalPreferenceStore->WriteIntegerPref(kPrefTrustServerTypes, 1), 0);
         ViewedPageTest::TearDown();
-        delete GlobalViewerList;
-        GlobalViewerList = nullptr;
     }
     static UrlHandle Url(const char* text) {
         UrlHandle url;
@@ -79,6 +72,8 @@ TEST_F(ObjectTypesTest, TheServerTypeOrTheExtensionNamesTheViewer) {
 }
 
 TEST_F(ObjectTypesTest, AnObjectIsShownByItsTypeAndData) {
+    // Laid out without the decision, the page loads none of the data.
+    UnregisterObjectTypes();
     TopLevelDocument* document = Show(
         "<object id=image data='http://o.test/x' type='image/png'></object>"
         "<object id=page data='http://o.test/x' type='text/html'></object>"

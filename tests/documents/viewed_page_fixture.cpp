@@ -9,6 +9,7 @@
 #include "doctree/element/markup_element.h"
 #include "documents/document/background_images.h"
 #include "documents/document/content_document.h"
+#include "documents/document/object_types.h"
 #include "layout/layout_module.h"
 #include "platform/input/focus_target.h"
 #include "platform/platform_factory.h"
@@ -18,6 +19,7 @@
 #include "style/services/css_style_services.h"
 #include "style/sheets/browser_styles.h"
 #include "style/sheets/style_sheet_manager.h"
+#include "url/viewers/viewer_list.h"
 
 namespace velka::testing {
 
@@ -61,6 +63,10 @@ void ViewedPageTest::SetUp() {
     RegisterStyleServices();
     LayoutModule::Init();
     RegisterBackgroundImages();
+    // The viewers table and the decision how an OBJECT is shown.
+    GlobalViewerList = new ViewerList();
+    GlobalViewerList->ReadFileTypes();
+    RegisterObjectTypes();
     ASSERT_EQ(StartBrowserStyles(), 0);
     // The browser's own default sheet, from the source tree.
     std::filesystem::copy_file(VELKA_SOURCE_DIR "/modules/style/defaults/browser.css", root_ + "/browser.css");
@@ -77,6 +83,9 @@ void ViewedPageTest::TearDown() {
     viewing_.CloseWindows();
     GlobalContentDocumentMaker = nullptr;
     StopBrowserStyles();
+    UnregisterObjectTypes();
+    delete GlobalViewerList;
+    GlobalViewerList = nullptr;
     UnregisterBackgroundImages();
     LayoutModule::Shutdown();
     UnregisterStyleServices();

@@ -29,6 +29,8 @@ namespace {
 // The inline-resource kind of a style sheet and the handheld media bit.
 constexpr int kStyleSheetResource = 128;
 constexpr int kHandheldMedia = 0x1000;
+// The media bits of a MEDIA list that names no known media type.
+constexpr int kUnknownMediaOnly = 32;
 
 // The words of a text, letters folded and blanks collapsed, equal the
 // upper-case phrase.
@@ -60,6 +62,11 @@ const UrlHandle* HrefOf(const MarkupElement& element) {
     return reinterpret_cast<const UrlHandle*>(element.GetAttr(kAttrHref, kValueUrl, 0, element.NamespaceIndex()));
 }
 
+// A sheet whose MEDIA names only media types nobody knows is not loaded.
+bool NamesOnlyUnknownMedia(const MarkupElement& element) {
+    return element.GetAttr(kAttrMedia, kValueNumber, 0, element.NamespaceIndex()) == kUnknownMediaOnly;
+}
+
 }  // namespace
 
 bool HasHandheldMedia(const MarkupElement& element) {
@@ -87,7 +94,7 @@ int DocumentTree::AddStyleSheetElement(MarkupElement* link) {
     if (!record) return ReportBuildFailure(this);
     link->SetPackedBit(MarkupElement::kRegisteredBit, true);
     record->AppendTo(&style_sources_.links);
-    if (!record->IsEnabled()) return kStatusOk;
+    if (!record->IsEnabled() || NamesOnlyUnknownMedia(*link)) return kStatusOk;
 
     const int layout_mode = document_ ? document_->LayoutMode() : 0;
     const bool handheld = HasHandheldMedia(*link);
@@ -113,7 +120,7 @@ int DocumentTree::LoadStyleSheets() {
     for (ListLink* link = style_sources_.links.First(); link; link = link->Next()) {
         auto* record = static_cast<LinkRecord*>(link);
         const UrlHandle* href = HrefOf(*record->Element());
-        if (!record->IsEnabled() || !href || href->IsEmpty()) continue;
+        if (!record->IsEnabled() || !href || href->IsEmpty() || NamesOnlyUnknownMedia(*record->Element())) continue;
         const int status = document_->LoadInlineResource(*href, kStyleSheetResource);
         if (status < 0) return status;
     }

@@ -32,6 +32,12 @@ InlineLoadRecord* InlineLoadIndex::Find(UrlRecord* record) const {
     return nullptr;
 }
 
+void InlineLoadIndex::Remove(const InlineLoadRecord* load) {
+    const auto filed = [load](const auto& entry) { return entry.second == load; };
+    std::erase_if(by_url_, filed);
+    std::erase_if(by_target_, filed);
+}
+
 void InlineLoadIndex::Clear() {
     by_url_.clear();
     by_target_.clear();

@@ -19,6 +19,8 @@ public:
     [[nodiscard]] int File(InlineLoadRecord* load);
     // The load whose URL is the record or leads to it; null when none.
     InlineLoadRecord* Find(UrlRecord* record) const;
+    // Forgets the load: a later load of its URL is a new one.
+    void Remove(const InlineLoadRecord* load);
     void Clear();
 
 private:

@@ -19,10 +19,13 @@ class UrlRecord;
 class InlineLoadRecord : public ListLink {
 public:
     // Kinds: an image (of an IMG, an image INPUT, a list item), a script, a
-    // linked style sheet, a background image (kept as an image).
+    // linked style sheet, the data of an OBJECT whose type is still open
+    // (used as an image once it turns out to be one), a background image
+    // (kept as an image).
     static constexpr int kImage = 1;
     static constexpr int kScript = 64;
     static constexpr int kStyleSheet = 128;
+    static constexpr int kObject = 256;
     static constexpr int kBackgroundImage = 4096;
 
     InlineLoadRecord(const UrlHandle& url, int kind) : url_(url), kind_(kind) {}

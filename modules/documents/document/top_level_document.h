@@ -519,6 +519,13 @@ private:
     // kApplied, kNotDone or -2.
     [[nodiscard]] int StartImageLoad(InlineLoadRecord* load);
     [[nodiscard]] int ProcessImageLoad(InlineLoadRecord* load);
+    // An OBJECT's data whose type was open: once the type is known (or the
+    // load ended) the OBJECT elements of the URL that wait without a box
+    // are laid out again.
+    void ProcessObjectLoad(InlineLoadRecord* load);
+    // An image load that ended without its URL loaded while the window is
+    // offline is parked: true when it was.
+    bool ParkWhileOffline(InlineLoadRecord* load);
     // The page's image load of the element's resource, null without one.
     InlineLoadRecord* FindImageLoadOf(const MarkupElement* element);
     // Whether the small-screen rules keep a resource of another host away
@@ -591,6 +598,9 @@ private:
     ListHead post_reflow_elements_;
     ListHead after_reflow_list_;
     ListHead inline_loads_;
+    // Image loads the window could not make while offline, kept out of the
+    // page's loads so that a later layout loads their URLs anew.
+    ListHead offline_loads_;
     InlineLoadIndex inline_load_index_;
     int inline_loads_started_ = 0;
     // The window's image mode as this document last followed it.

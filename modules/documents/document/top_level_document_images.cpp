@@ -58,6 +58,17 @@ bool WaitsForMarkerImage(MarkupElement* element) {
     return (word & ListItemMarker::kHasImage) != 0 && (word & ListItemMarker::kImageSizeKnown) == 0;
 }
 
+// Gives the load the page's use of its URL's shared image: false when
+// memory ran out.
+bool UseAsImage(TopLevelDocument* document, InlineLoadRecord* load) {
+    InlineImageRecord* record = InlineImageRecord::Acquire(load->Url());
+    if (!record) return false;
+    load->SetImageUse(std::unique_ptr<InlineImageUse>(new (std::nothrow) InlineImageUse(document, record)));
+    if (load->ImageUse()) return true;
+    record->Release();
+    return false;
+}
+
 }  // namespace
 
 void TopLevelDocument::MarkLoadStarted(InlineLoadRecord* load) {
@@ -94,19 +105,18 @@ bool TopLevelDocument::IsForeignResourceRefused(const UrlHandle& url, bool forei
 int TopLevelDocument::LoadInlineImage(const UrlHandle& url) {
     UrlRecord* target = Target(url);
     InlineLoadRecord* load = FindInlineLoad(target);
+    if (load && !load->ImageUse()) {
+        // An OBJECT's data turned out to be an image: the page uses what
+        // came so far as one.
+        if (!UseAsImage(this, load)) return kStatusOutOfMemory;
+        if (ProcessImageLoad(load) < 0) return kStatusOutOfMemory;
+    }
     if (load) {
         if (load->Loading()) return kStarted;
         return load->Stopped() ? kApplied : kNotDone;
     }
     load = new (std::nothrow) InlineLoadRecord(url, InlineLoadRecord::kImage);
-    InlineImageRecord* record = load ? InlineImageRecord::Acquire(url) : nullptr;
-    if (!record) {
-        delete load;
-        return kStatusOutOfMemory;
-    }
-    load->SetImageUse(std::unique_ptr<InlineImageUse>(new (std::nothrow) InlineImageUse(this, record)));
-    if (!load->ImageUse()) {
-        record->Release();
+    if (!load || !UseAsImage(this, load)) {
         delete load;
         return kStatusOutOfMemory;
     }
@@ -213,12 +223,24 @@ int TopLevelDocument::ProcessImageLoad(InlineLoadRecord* load) {
             dispatcher->Unsubscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target));
         MarkLoadStopped(load);
     }
+    // Its elements keep their layout: nothing came to show.
+    if (status == kUrlNotLoaded && ParkWhileOffline(load)) return 0;
     if (!use) return 0;
     use->Record()->FeedData();
     // Known, failed or missing: the elements take the image's size or show
     // their alternative text.
     ImageSizeKnown(use->Record());
     return 0;
+}
+
+bool TopLevelDocument::ParkWhileOffline(InlineLoadRecord* load) {
+    BrowserWindow* window = DocumentBase::GetWindow();
+    const int offline = window ? window->GetOfflineState() : 0;
+    if (offline != 1 && offline != 2) return false;
+    inline_load_index_.Remove(load);
+    load->Unlink();
+    load->AppendTo(&offline_loads_);
+    return true;
 }
 
 InlineLoadRecord* TopLevelDocument::FindImageLoadOf(const MarkupElement* element) {

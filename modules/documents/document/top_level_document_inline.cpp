@@ -2,7 +2,8 @@
 // Linked style sheets are loaded here: the layout held back while the
 // first sheets of a page that shows nothing yet arrive, and each LINK
 // element of the URL reads its sheet once the URL is loaded; the scripts
-// waiting for a SRC go on once it ended. Images load through
+// waiting for a SRC go on once it ended; an OBJECT whose data has no type
+// yet is laid out once the type is known. Images load through
 // top_level_document_images.cpp. Stopping the page stops them all.
 
 #include <new>
@@ -15,12 +16,14 @@
 #include "doctree/element/attribute_entry.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
 #include "documents/document/document_prefs.h"
 #include "documents/document/inline_image_record.h"
 #include "documents/document/inline_image_use.h"
 #include "documents/document/inline_load_record.h"
 #include "documents/document/top_level_document.h"
 #include "url/loading/load_options.h"
+#include "url/records/content_type.h"
 #include "url/records/url_record.h"
 #include "url/names/url_type.h"
 
@@ -82,11 +85,12 @@ int TopLevelDocument::AddInlineLoad(InlineLoadRecord* load) {
 int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
     const bool image = kind == InlineLoadRecord::kImage || kind == InlineLoadRecord::kBackgroundImage;
     const bool sheet = kind == InlineLoadRecord::kStyleSheet;
-    if (url.IsEmpty() || (!sheet && !image && kind != InlineLoadRecord::kScript)) return kNotDone;
+    const bool script = kind == InlineLoadRecord::kScript;
+    if (url.IsEmpty() || (!sheet && !image && !script && kind != InlineLoadRecord::kObject)) return kNotDone;
     if (IsFileUrl(url) && !MayUseFile(url_)) return kRefusedForSecurity;
     if (image) return LoadInlineImage(url);
     // Scripts of another host are kept away by the small-screen rules.
-    if (!sheet && IsForeignResourceRefused(url, IntegerPrefOrDefault(kPrefHandheldExternalScript) == 1))
+    if (script && IsForeignResourceRefused(url, IntegerPrefOrDefault(kPrefHandheldExternalScript) == 1))
         return kNotDone;
     InlineLoadRecord* load = FindInlineLoad(Target(url));
     bool made = !load;
@@ -102,7 +106,8 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
     if (load->Loading()) return kStarted;
     int status = target->GetLoadStatus();
     if (load->Stopped() && status != kUrlLoaded) {
-        // A script whose load failed runs without its source.
+        // A script whose load failed runs without its source; an OBJECT
+        // whose data failed keeps its placeholder.
         if (!sheet) return kApplied;
         StyleSheetArrived();
         return kNotDone;
@@ -130,9 +135,10 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
 }
 
 int TopLevelDocument::ProcessInlineLoad(InlineLoadRecord* load, int waiting_uses) {
-    if (load->GetKind() == InlineLoadRecord::kImage) return ProcessImageLoad(load);
+    if (load->ImageUse()) return ProcessImageLoad(load);
     UrlRecord* target = load->TargetRecord();
     int status = target ? target->GetLoadStatus() : kUrlLoadFailed;
+    if (load->GetKind() == InlineLoadRecord::kObject) ProcessObjectLoad(load);
     if (status == kUrlLoading) return 0;
     MarkLoadStopped(load);
     if (MessageDispatcher* dispatcher = GetMessageDispatcher())
@@ -144,10 +150,30 @@ int TopLevelDocument::ProcessInlineLoad(InlineLoadRecord* load, int waiting_uses
         DocumentTree* tree = GetDocumentTree();
         return tree && Shown() ? tree->OnScriptSourceLoaded(target) : 0;
     }
+    if (load->GetKind() == InlineLoadRecord::kObject) return 0;
     int answer = status == kUrlLoaded ? ReadLinkedStyleSheets(load) : 0;
     for (; waiting_uses > 0; --waiting_uses) StyleSheetArrived();
     if (pending_style_sheets_ <= 0 && status == kUrlLoaded) RestyleForStyleSheets();
     return answer;
+}
+
+void TopLevelDocument::ProcessObjectLoad(InlineLoadRecord* load) {
+    UrlRecord* target = load->TargetRecord();
+    DocumentTree* tree = GetDocumentTree();
+    MarkupElement* root = driver_ ? driver_->GetRootElement() : nullptr;
+    if (!target || !tree || !root) return;
+    if (target->GetLoadStatus() == kUrlLoading && target->ContentTypeCode() == kContentUndecided) return;
+    bool marked = false;
+    for (TreeNode* node = root; node; node = node->Next()) {
+        auto* element = static_cast<MarkupElement*>(node);
+        if (!element->IsHtmlType(kTagObject) || element->GetLayoutBox()) continue;
+        const auto* data =
+            reinterpret_cast<const UrlHandle*>(element->GetAttr(kAttrData, kValueUrl, 0, element->NamespaceIndex()));
+        if (!data || Target(*data) != target) continue;
+        element->MarkDirty(tree, true, false);
+        marked = true;
+    }
+    if (marked) PostReflowMessage();
 }
 
 int TopLevelDocument::CountStyleSheetUses(InlineLoadRecord* load) {
@@ -233,6 +259,7 @@ void TopLevelDocument::DropInlineLoads() {
         dispatcher->UnsubscribeMessage(this, MSG_URL_LOADING_STATUS);
     inline_load_index_.Clear();
     inline_loads_.DeleteAll();
+    offline_loads_.DeleteAll();
     loading_inline_loads_ = 0;
 }
 

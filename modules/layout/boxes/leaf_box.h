@@ -27,9 +27,8 @@ private:
     std::int32_t position_ = kNoLineStart;
 };
 
-// An OBJECT that shows no content (its fallback children are laid out
-// instead). For now every OBJECT is one: what an OBJECT shows is not
-// decided yet (see ChooseSpecialContent).
+// An OBJECT that shows no content: its data is of no type the page shows
+// as an image or a document (see object_choice.h).
 class ObjectPlaceholderBox : public LeafBox {
 public:
     using LeafBox::LeafBox;

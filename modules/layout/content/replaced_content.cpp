@@ -96,6 +96,10 @@ int PercentageBase(ReplacedContent* content, CascadeEntry* level, LayoutContext*
 
 }  // namespace
 
+bool IsInlineFrameElement(const MarkupElement* element) {
+    return element && (element->IsHtmlType(kTagIframe) || element->IsHtmlType(kTagObject));
+}
+
 int HorizontalExtras(const CascadedProps& props) {
     return std::max<int>(props.border.left.width, 0) + std::max<int>(props.border.right.width, 0) +
            props.padding_left + props.padding_right;
@@ -196,7 +200,7 @@ int ReplacedContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
     // The document's frame for the element takes the size.
     MarkupElement* element = OwnerElement();
     LayoutDocument* document = context ? context->document : nullptr;
-    if (document && element && element->IsHtmlType(kTagIframe)) {
+    if (document && IsInlineFrameElement(element)) {
         DrawingDevice* device = document->GetDrawingDevice();
         const int screen_width = device ? device->ToScreenLength(width) : width;
         const int screen_height = device ? device->ToScreenLength(height) : height;
@@ -209,7 +213,7 @@ int ReplacedContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
 int ReplacedContent::Paint(LayoutContext* context, bool visible) {
     MarkupElement* element = OwnerElement();
     LayoutDocument* document = context ? context->document : nullptr;
-    if (!document || !element || !context->device || !element->IsHtmlType(kTagIframe)) return 0;
+    if (!document || !element || !context->device || !IsInlineFrameElement(element)) return 0;
     document->PlaceInlineFrame(element, context->device,
                                {inset_x_, inset_y_, std::max(width_ - horizontal_extras_, 0),
                                 std::max(height_ - vertical_extras_, 0)});

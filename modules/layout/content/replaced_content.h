@@ -6,15 +6,20 @@
 
 namespace velka {
 
+class MarkupElement;
 struct CascadedProps;
 
+// The elements whose replaced content is an inline frame showing a
+// document: an IFRAME, and an OBJECT whose data is a document.
+bool IsInlineFrameElement(const MarkupElement* element);
+
 // The content of a box shown as one object of a size instead of laid out
-// from child elements: an inline frame (IFRAME), and below it the image
-// content. The box keeps its size with borders and paddings, which of its
-// sides are percentages, where the size came from and the width it reports
-// as preferred. An inline frame is 300 x 150 unless its styles say
-// otherwise; its document's frame shows the IFRAME's source inside its
-// borders.
+// from child elements: an inline frame (IFRAME, or an OBJECT whose data is
+// a document), and below it the image content. The box keeps its size with
+// borders and paddings, which of its sides are percentages, where the size
+// came from and the width it reports as preferred. An inline frame is
+// 300 x 150 unless its styles say otherwise; its document's frame shows the
+// element's source inside its borders.
 class ReplacedContent : public BoxContent {
 public:
     // The largest side a replaced object gets.

@@ -15,6 +15,7 @@
 #include "layout/factory/class_choice.h"
 #include "layout/factory/element_content_copy.h"
 #include "layout/factory/first_letter.h"
+#include "layout/factory/object_choice.h"
 #include "layout/factory/resource_loads.h"
 #include "layout/lines/line_layout_state.h"
 #include "layout/tables/table_content.h"
@@ -233,6 +234,10 @@ int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* 
 
     if (!TakeCanvasBackground(element, props, context)) return -2;
     ClassChoice choice = ChooseForElement(element, level, as_text);
+    if (choice.box == BoxClass::kObjectPlaceholder) {
+        const int chosen = ChooseObjectContent(element, props, display, context, choice);
+        if (chosen != kObjectChosen) return chosen;
+    }
     // An inline frame whose source the document does not admit is laid out
     // as an ordinary element.
     if (choice.content == ContentClass::kReplaced &&

@@ -10,6 +10,7 @@
 #include "doctree/services/layout_box_queries.h"
 #include "layout/boxes/leaf_box.h"
 #include "layout/content/box_content.h"
+#include "layout/content/replaced_content.h"
 #include "layout/content/scrollable_container.h"
 #include "layout/factory/box_queries_geometry.h"
 #include "layout/lists/css_counters.h"
@@ -63,11 +64,11 @@ public:
         return true;
     }
     void TextChanged(LayoutBox* box) override { (void)box->InvalidateText(); }
-    // An IFRAME's inline frame shows or hides its view with its element.
+    // An inline frame shows or hides its view with its element.
     int Notify(LayoutBox* box, BoxNotification notification, std::intptr_t argument) override {
         MarkupElement* element = box->GetElement();
         LayoutDocument* document = LayoutDocumentOfTree(reinterpret_cast<const DocumentTree*>(argument));
-        if (document && element && element->IsHtmlType(kTagIframe))
+        if (document && IsInlineFrameElement(element))
             document->ShowInlineFrame(element, notification == BoxNotification::kShown);
         return 0;
     }

@@ -40,13 +40,10 @@ inline constexpr int kDisplayInlineBlock = 63;
 // may change (a BUTTON becomes an inline block, a LEGEND a block). An
 // OBJECT answers its placeholder box without content, an INPUT of type
 // hidden answers no box at all (`hidden` set); everything else that has no
-// special content answers kNone for both.
-//
-// Not built yet: deciding what an OBJECT or EMBED shows (an image, a frame
-// or plug-in data) needs the embedded-object action, which does not exist
-// here. Until then no OBJECT loads its data: each one stays a placeholder
-// whose fallback children are laid out, and an EMBED (also one naming a
-// Java applet) is an inline element without content of its own.
+// special content answers kNone for both. What the OBJECT's data turns
+// out to be is decided afterwards (object_choice.h). An EMBED (also one
+// naming a Java applet) is an inline element without content of its own:
+// no plug-in shows its data.
 ClassChoice ChooseSpecialContent(const MarkupElement* element, const CascadedProps& props, int& display,
                                  bool& hidden);
 

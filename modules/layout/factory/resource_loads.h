@@ -9,6 +9,7 @@ struct LayoutContext;
 
 // Resource kinds of the document's inline loads.
 inline constexpr int kLoadImage = 1;
+inline constexpr int kLoadObject = 256;
 inline constexpr int kLoadBackgroundImage = 4096;
 
 // Starts the loads of what a new box shows: the element's own resource

@@ -1,0 +1,60 @@
+#include "layout/factory/object_choice.h"
+
+#include "core/status.h"
+#include "doctree/document/document_tree.h"
+#include "doctree/element/attribute_entry.h"
+#include "doctree/element/markup_element.h"
+#include "doctree/names/attr_keys.h"
+#include "doctree/names/element_types.h"
+#include "doctree/services/document_hooks.h"
+#include "layout/factory/box_factory.h"
+#include "layout/factory/class_choice.h"
+#include "layout/factory/resource_loads.h"
+#include "style/context/layout_context.h"
+#include "style/context/layout_document.h"
+#include "style/stack/element_layout_queries.h"
+#include "style/stack/object_content.h"
+#include "url/records/url_handle.h"
+
+namespace velka {
+
+namespace {
+
+// Answers of the object classification.
+constexpr int kTypeOpen = 2;
+constexpr int kTypeDecided = 3;
+// The document's answer when the data's load is on its way.
+constexpr int kLoadStarted = 1;
+
+}  // namespace
+
+int ChooseObjectContent(MarkupElement* element, const CascadedProps& props, int display, LayoutContext* context,
+                        ClassChoice& choice) {
+    ObjectTypeResolver* resolver = GetObjectTypeResolver();
+    LayoutDocument* document = context->document;
+    DocumentTree* tree = context->tree;
+    if (!resolver || !document || !tree) return kObjectChosen;
+    const auto* data =
+        reinterpret_cast<const UrlHandle*>(element->GetAttr(kAttrData, kValueUrl, 0, element->NamespaceIndex()));
+    int shown_type = kTagObject;
+    int answer = resolver->ResolveObjectType(element, data, shown_type, false);
+    if (answer == kTypeOpen && data && tree->Document()) {
+        // The type comes with the data: while it is on its way the OBJECT
+        // waits without a box (the document lays it out again once the
+        // type is known); data there at once decides now.
+        const int load = tree->Document()->LoadInlineResource(*data, kLoadObject);
+        if (load == kStatusOutOfMemory) return kStatusOutOfMemory;
+        if (load == kLoadStarted) return kBoxFactoryDone;
+        answer = resolver->ResolveObjectType(element, data, shown_type, false);
+    }
+    if (answer == kStatusOutOfMemory) return kStatusOutOfMemory;
+    if (answer != kTypeDecided) return kObjectChosen;
+    if (shown_type == kTagImg && document->ShowsImages()) {
+        choice = {ChooseBoxByDisplay(element, props, display, {}), ContentClass::kImage};
+    } else if (shown_type == kTagIframe && IsReplacedElementType(kTagIframe) && document->AdmitsInlineFrame(element)) {
+        choice = {ChooseBoxByDisplay(element, props, display, {}), ContentClass::kReplaced};
+    }
+    return kObjectChosen;
+}
+
+}  // namespace velka
