@@ -261,6 +261,30 @@ TEST_F(TableLayoutTest, APercentageRowTakesItsPartOfTheSpecifiedHeight) {
               "      TR 20 h80\n");
 }
 
+TEST_F(TableLayoutTest, PercentageHeightsInCellsCountFromTheSettledRows) {
+    // A table of height 200 and a row of height 60: the blocks inside their
+    // cells take their percentages of the rows' heights once the rows are
+    // settled (100 % of the first row's 140, 50 % of 60), less the cells'
+    // paddings of 2.
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, std::u16string(kTight) + u";height:200px");
+    MarkupElement* body = Body(table);
+    MarkupElement* first = Cell(Row(body), u"", u"padding:1px");
+    Text(Element(kTagDiv, first, u"display:block;height:100%"), u"ab");
+    MarkupElement* second = Cell(Row(body, u"height:60px"), u"", u"padding:1px");
+    Text(Element(kTagDiv, second, u"display:block;height:50%"), u"cd");
+    EXPECT_EQ(BelowRoot(root, 240), "  TABLE 0,0 22x200\n"
+              "    TBODY 0 h200\n"
+              "      TR 0 h140\n"
+              "        TD 0 w22 h140 +0\n"
+              "          DIV 1,1 20x138\n"
+              "            line 0,0 20/20 h20 b15\n"
+              "      TR 140 h60\n"
+              "        TD 0 w22 h60 +14\n"
+              "          DIV 1,1 20x29\n"
+              "            line 0,0 20/20 h20 b15\n");
+}
+
 TEST_F(TableLayoutTest, AFloatAroundATableTakesTheTableWidth) {
     // A box that shrinks to its content wants the table's width without
     // line breaks, not the width the table was first offered.
@@ -499,6 +523,88 @@ TEST_F(TableLayoutTest, AWideFirstColumnBorderWidensTheTable) {
               "          line 3,0 10/10 h20 b15\n"
               "        TD 18 w13 h20 +0\n"
               "          line 3,0 10/10 h20 b15\n");
+}
+
+// The painted edges of a collapsed table as "- x,y length width" for
+// horizontal ones and "| x,y length width" for vertical ones, in the order
+// they are painted, with "*" after those drawn from their far side.
+std::string PaintedEdgesOf(MarkupElement* table) {
+    auto* content = static_cast<CollapsedTableContent*>(static_cast<BlockBox*>(table->GetLayoutBox())->GetTableContent());
+    std::ostringstream out;
+    for (const CollapsedTableContent::PaintedEdge& edge : content->PaintedEdges())
+        out << (edge.horizontal ? "- " : "| ") << edge.x << "," << edge.y << " " << edge.length << " " << edge.width
+            << (edge.first_side ? "" : "*") << "\n";
+    return out.str();
+}
+
+TEST_F(TableLayoutTest, ALinearTableCollapsesTheEdgesOfItsStackedCells) {
+    // A linear table stacks the cells of a row: the bottom of the first
+    // (3 solid) meets the top of the second (1 dashed), the edge is 3 solid
+    // and split 1 above, 2 below; the table's border of 2 is every cell's
+    // left and right edge and the first's top and the last's bottom, each
+    // cell keeping 1 of it and the table the other outside.
+    TestDocument document(fonts_.device.get(), &tree_, &facts_);
+    document.mode = 1;
+    document_ = &document;
+    table_text_ = 0;
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, std::u16string(kCollapsed) + u";border:2px solid");
+    MarkupElement* row = Row(Body(table));
+    Cell(row, u"ab", u"padding:0;border-bottom:3px solid");
+    Cell(row, u"cd", u"padding:0;border-top:1px dashed");
+    EXPECT_EQ(BelowRoot(root, 240), "  TABLE 0,0 46x47\n"
+              "    TBODY 1 h45\n"
+              "      TR 0 h45\n"
+              "        TD 1 w44 h22 +0\n"
+              "          line 1,1 20/42 h20 b15\n"
+              "        TD 1 w44 h23 +22\n"
+              "          line 1,2 20/42 h20 b15\n");
+    // The sides and the table's top and bottom reach into the corners; the
+    // thickest edge is painted last.
+    EXPECT_EQ(PaintedEdgesOf(table), "- 0,0 46 2\n"
+              "| 0,0 23 2\n"
+              "| 45,0 23 2*\n"
+              "| 0,23 24 2\n"
+              "| 45,23 24 2*\n"
+              "- 0,46 46 2*\n"
+              "- 1,22 44 3\n");
+    document_ = nullptr;
+    table_text_ = -1;
+}
+
+TEST_F(TableLayoutTest, WrappedColumnsCollapseTheEdgesWhereTheirCellsMeet) {
+    // Columns too wide for the small screen wrap: the third cell starts a
+    // second line under the first. The first two meet side by side (2
+    // dashed against 4 solid: 4), the third lies under the first only.
+    TestDocument document(fonts_.device.get(), &tree_, &facts_);
+    document.mode = 1;
+    document_ = &document;
+    table_text_ = 2;
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, kCollapsed);
+    MarkupElement* row = Row(Body(table));
+    Cell(row, u"aaaaaaaaaa", u"padding:0;border:1px solid;border-right:2px dashed");
+    Cell(row, u"bbbbbbbbbb", u"padding:0;border-left:4px solid");
+    Cell(row, u"cccccccccccc", u"padding:0;border-top:6px solid");
+    // The first keeps 1 of its top and left, 2 of the shared 4 and 3 of the
+    // 6 below it; the second 2 of the 4 on its left and, where the third
+    // lies under it (x 103 to 120), 3 of the 6.
+    EXPECT_EQ(BelowRoot(root, 240), "  TABLE 0,0 240x47\n"
+              "    TBODY 0 h47\n"
+              "      TR 0 h47\n"
+              "        TD 0 w103 h24 +0\n"
+              "          line 1,1 100/100 h20 b15\n"
+              "        TD 103 w102 h23 +0\n"
+              "          line 2,0 100/100 h20 b15\n"
+              "        TD 0 w120 h23 +24\n"
+              "          line 0,3 120/120 h20 b15\n");
+    EXPECT_EQ(PaintedEdgesOf(table), "- 0,0 103 1\n"
+              "| 0,0 24 1\n"
+              "| 101,0 24 4\n"
+              "- 0,21 103 6\n"
+              "- 103,21 17 6\n");
+    document_ = nullptr;
+    table_text_ = -1;
 }
 
 TEST_F(TableLayoutTest, HostileSpansStopAtTheColumnLimit) {

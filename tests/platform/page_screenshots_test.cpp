@@ -34,6 +34,8 @@ struct Page {
     std::vector<std::pair<std::string, std::string>> files = {};
     // Keys pressed once the page is done, before the screenshot.
     std::vector<std::string> keys = {};
+    // The settings file the launcher starts with, empty for none.
+    std::string settings = {};
 };
 
 // A sample image of the render tests, as the bytes of a file.
@@ -280,6 +282,16 @@ const std::vector<Page>& FixturePages() {
          "<tr><td colspan=\"2\" style=\"border-top: 4px groove #806000\">seven</td>"
          "<td class=\"dashed\">eight</td></tr></table><p>Text after the grid.</p>",
          true},
+        // A collapsed table on a small screen set to keep the author's
+        // borders and to make every table linear: the cells of a row stack,
+        // each edge where they meet drawn once.
+        {"collapsed_linear",
+         "<style>table { border-collapse: collapse; border: 3px solid #204080 } td { border: 1px solid #808080; "
+         "padding: 2px } .thick { border-bottom: 4px solid #c00000 } .dashed { border: 2px dashed #008000 }"
+         "</style><p>Opening hours</p><table><tr><td>Monday to Friday</td><td class=\"thick\">nine to five"
+         "</td><td>closed at noon</td></tr><tr><td class=\"dashed\">Saturday</td><td>ten to two</td>"
+         "<td>open at noon</td></tr></table><p>Text after the table.</p>",
+         false, {}, {}, "Velka Preferences version 2.0\n\n\n[RM2]\nmds=2\nttt=0\n"},
         // Row backgrounds over column ones under collapsed edges.
         {"collapsed_backgrounds",
          "<style>table { border-collapse: collapse } th { border: 2px solid #000000; background-color: #dddddd } "
@@ -397,6 +409,11 @@ protected:
         // from run to run.
         std::string title = page.markup.find("<title>") == std::string::npos ? "<title>" + std::string(page.name) + "</title>" : "";
         std::ofstream(base + ".html") << title << page.markup;
+        if (!page.settings.empty()) {
+            std::string data = base + "_device/Storage Card/Application Data/Velka";
+            std::filesystem::create_directories(data);
+            std::ofstream(data + "/velka.ini") << page.settings;
+        }
         std::string shot = base + ".png";
         std::string options = " --headless --exit-after 60000 --profile " + profile;
         if (desktop) options += " --menu-command " + std::to_string(velka::kCommandToggleFitToScreen);

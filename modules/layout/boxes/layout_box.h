@@ -144,6 +144,10 @@ public:
     virtual int GetBorderBottom();
     // The smallest percent by which background images are scaled.
     virtual int GetMinimumPercent() { return 100; }
+    // The height a percentage height inside the box counts from, its
+    // borders and paddings included (a table cell whose table or row has a
+    // height); -1 when the question goes on to the containers around it.
+    virtual int GetPercentageHeightRoom() { return -1; }
     // The width a positioned box needs.
     virtual int GetShrinkWidth(LayoutContext* context) {
         (void)context;

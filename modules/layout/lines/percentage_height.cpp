@@ -54,6 +54,7 @@ int ResolvePercentageHeight(ContainerContent* enclosing, int percent, LayoutCont
         if (!passes || !props) break;
         edges += std::max<int>(props->border.top.width, 0) + std::max<int>(props->border.bottom.width, 0) +
                  props->padding_top + props->padding_bottom;
+        if (int room = owner->GetPercentageHeightRoom(); room >= 0) return PartOf(room - edges, percent);
     }
     return CascadedProps::kAuto32;
 }

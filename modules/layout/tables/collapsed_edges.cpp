@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "style/vocabulary/css_vocabulary.h"
+
 namespace velka {
 
 EdgeWidths WidthsOf(const BorderProperties& border) {
@@ -15,6 +17,16 @@ EdgeWidths CellHalves(const EdgeWidths& edges) {
 
 EdgeWidths OuterHalves(const EdgeWidths& edges) {
     return {edges.top / 2, edges.left / 2, (edges.right + 1) / 2, (edges.bottom + 1) / 2};
+}
+
+bool IsPaintedEdge(const BorderSide& side) {
+    return side.width > 0 && side.style != kCssKeywordNone && side.style != kCssKeywordHidden;
+}
+
+std::int16_t CollapsedPaintStyle(int style) {
+    if (style == kCssKeywordInset) return kCssKeywordGroove;
+    if (style == kCssKeywordOutset) return kCssKeywordRidge;
+    return static_cast<std::int16_t>(style);
 }
 
 }  // namespace velka

@@ -52,39 +52,40 @@ struct Resolved {
     bool horizontal = false;
 };
 
-bool Painted(const BorderSide& side) { return side.width > 0 && side.style != kCssKeywordNone && side.style != kCssKeywordHidden; }
-
-// In collapsed borders the 3D styles that shade one side draw as their
-// two-sided kin.
-std::int16_t PaintedStyle(int style) {
-    if (style == kCssKeywordInset) return kCssKeywordGroove;
-    if (style == kCssKeywordOutset) return kCssKeywordRidge;
-    return static_cast<std::int16_t>(style);
-}
-
 // The element that groups the column element, itself when it groups
 // columns without COL elements of its own.
 TableColumnBox* ColumnGroupOf(TableColumnBox* column) { return column ? column->Group() : nullptr; }
 
-// Collects the winner of the borders offered in order: of equals the one
-// offered first stays.
-class EdgeChoice {
-public:
-    void Offer(const BorderSide& side) { ResolveBorderConflict(winner_, side); }
-    const BorderSide& Winner() const { return winner_; }
-    int Width() const { return Painted(winner_) ? winner_.width : 0; }
-
-private:
-    BorderSide winner_{0, 0, -1};
-};
-
 }  // namespace
+
+void CollapsedTableContent::OfferColumnEdges(EdgeChoice& choice, int ends_at, int starts_at) {
+    auto column = [this](int index) { return index >= 0 ? GetColumnElement(index) : nullptr; };
+    TableColumnBox* before = ends_at >= 0 ? column(ends_at - 1) : nullptr;
+    TableColumnBox* after = starts_at >= 0 ? column(starts_at) : nullptr;
+    TableColumnBox* beyond_before = column(ends_at);
+    TableColumnBox* beyond_after = column(starts_at - 1);
+    if (before && before != beyond_before) choice.Offer(before->Edges().right);
+    if (after && after != beyond_after) choice.Offer(after->Edges().left);
+    TableColumnBox* group_before = ColumnGroupOf(before);
+    TableColumnBox* group_after = ColumnGroupOf(after);
+    if (group_before && group_before != ColumnGroupOf(beyond_before)) choice.Offer(group_before->Edges().right);
+    if (group_after && group_after != ColumnGroupOf(beyond_after)) choice.Offer(group_after->Edges().left);
+}
+
+void CollapsedTableContent::OfferOuterEdge(EdgeChoice& choice, int column, const BorderSide BorderProperties::*side) {
+    TableColumnBox* element = column >= 0 ? GetColumnElement(column) : nullptr;
+    TableColumnBox* group = ColumnGroupOf(element);
+    if (element) choice.Offer(element->Edges().*side);
+    if (group) choice.Offer(group->Edges().*side);
+    choice.Offer(own_.*side);
+}
 
 struct CollapsedTableContent::Resolver {
     CollapsedTableContent& table;
     int columns;
     std::vector<RowPlace> rows;
     std::vector<Resolved> edges;
+    std::vector<CollapsedTableCellBox*> cells;
     EdgeWidths outer;
     // Per row the widths of the table's left and right edges, per column
     // those of its top and bottom edges (for the corners of the outside).
@@ -106,8 +107,10 @@ struct CollapsedTableContent::Resolver {
                 TableRowBox* row = RowOf(link);
                 rows.push_back({row, dynamic_cast<CollapsedTableRowBox*>(row), group, false, false, 0});
                 for (ListLink* face = row->Cells().First(); face; face = face->Next())
-                    if (auto* cell = dynamic_cast<CollapsedTableCellBox*>(static_cast<TableCellFace*>(face)->Cell()))
+                    if (auto* cell = dynamic_cast<CollapsedTableCellBox*>(static_cast<TableCellFace*>(face)->Cell())) {
                         cell->Resolving() = EdgeWidths{};
+                        cells.push_back(cell);
+                    }
             }
             if (rows.size() > first) {
                 rows[first].group_first = true;
@@ -157,18 +160,7 @@ struct CollapsedTableContent::Resolver {
             Offer(choice, place.collapsed, &BorderProperties::right);
             choice.Offer(place.group->Edges().right);
         }
-        TableColumnBox* before = column > 0 ? Column(column - 1) : nullptr;
-        TableColumnBox* after = column < columns ? Column(column) : nullptr;
-        if (before != after) {
-            if (before) choice.Offer(before->Edges().right);
-            if (after) choice.Offer(after->Edges().left);
-        }
-        TableColumnBox* group_before = ColumnGroupOf(before);
-        TableColumnBox* group_after = ColumnGroupOf(after);
-        if (group_before != group_after) {
-            if (group_before) choice.Offer(group_before->Edges().right);
-            if (group_after) choice.Offer(group_after->Edges().left);
-        }
+        table.OfferColumnEdges(choice, column, column);
         if (column == 0) choice.Offer(table.own_.left);
         if (column == columns) choice.Offer(table.own_.right);
         int width = choice.Width();
@@ -182,7 +174,7 @@ struct CollapsedTableContent::Resolver {
             outer.right = std::max(outer.right, width);
             right_widths[static_cast<std::size_t>(index)] = width;
         }
-        if (Painted(choice.Winner())) edges.push_back({choice.Winner(), index, column, column, false});
+        if (IsPaintedEdge(choice.Winner())) edges.push_back({choice.Winner(), index, column, column, false});
     }
 
     void VerticalEdges(int index, const std::vector<SpanItem>& items) {
@@ -234,18 +226,8 @@ struct CollapsedTableContent::Resolver {
         if (after) Offer(choice, after->collapsed, &BorderProperties::top);
         if (before && before->group_last) choice.Offer(before->group->Edges().bottom);
         if (after && after->group_first) choice.Offer(after->group->Edges().top);
-        TableColumnBox* column = Column(first);
-        TableColumnBox* group = ColumnGroupOf(column);
-        if (index == 0) {
-            if (column) choice.Offer(column->Edges().top);
-            if (group) choice.Offer(group->Edges().top);
-            choice.Offer(table.own_.top);
-        }
-        if (index == count) {
-            if (column) choice.Offer(column->Edges().bottom);
-            if (group) choice.Offer(group->Edges().bottom);
-            choice.Offer(table.own_.bottom);
-        }
+        if (index == 0) table.OfferOuterEdge(choice, first, &BorderProperties::top);
+        if (index == count) table.OfferOuterEdge(choice, first, &BorderProperties::bottom);
         int width = choice.Width();
         if (up) up->cell->Resolving().bottom = std::max(up->cell->Resolving().bottom, width);
         if (down) down->cell->Resolving().top = std::max(down->cell->Resolving().top, width);
@@ -256,7 +238,7 @@ struct CollapsedTableContent::Resolver {
             int& edge = index == 0 ? outer.top : outer.bottom;
             edge = std::max(edge, width);
         }
-        if (Painted(choice.Winner())) edges.push_back({choice.Winner(), index, first, end, true});
+        if (IsPaintedEdge(choice.Winner())) edges.push_back({choice.Winner(), index, first, end, true});
     }
 
     void Run() {
@@ -305,12 +287,8 @@ struct CollapsedTableContent::Resolver {
         }
         painted.reserve(edges.size());
         for (const Resolved& edge : edges) {
-            PaintedEdge band;
+            PaintedEdge band = BandOf(edge.side, edge.horizontal);
             int width = edge.side.width;
-            band.width = edge.side.width;
-            band.style = PaintedStyle(edge.side.style);
-            band.color = edge.side.color;
-            band.horizontal = edge.horizontal;
             if (edge.horizontal) {
                 band.x = column_x[static_cast<std::size_t>(edge.first)];
                 band.length = column_x[static_cast<std::size_t>(edge.end)] - band.x;
@@ -347,15 +325,28 @@ struct CollapsedTableContent::Resolver {
             }
             painted.push_back(band);
         }
-        // Where edges cross, the stronger one is painted last and runs
-        // through the corner.
-        std::stable_sort(painted.begin(), painted.end(), [](const PaintedEdge& a, const PaintedEdge& b) {
-            BorderSide winner{a.width, a.style, a.color};
-            ResolveBorderConflict(winner, BorderSide{b.width, b.style, b.color});
-            return winner.width != a.width || winner.style != a.style;
-        });
+        OrderForPainting(painted);
     }
 };
+
+CollapsedTableContent::PaintedEdge CollapsedTableContent::BandOf(const BorderSide& side, bool horizontal) {
+    PaintedEdge band;
+    band.width = side.width;
+    band.style = CollapsedPaintStyle(side.style);
+    band.color = side.color;
+    band.horizontal = horizontal;
+    return band;
+}
+
+void CollapsedTableContent::OrderForPainting(std::vector<PaintedEdge>& painted) {
+    // Where edges cross, the stronger one is painted last and runs through
+    // the corner.
+    std::stable_sort(painted.begin(), painted.end(), [](const PaintedEdge& a, const PaintedEdge& b) {
+        BorderSide winner{a.width, a.style, a.color};
+        ResolveBorderConflict(winner, BorderSide{b.width, b.style, b.color});
+        return winner.width != a.width || winner.style != a.style;
+    });
+}
 
 std::uint32_t CollapsedTableContent::ResetWidths() {
     has_outer_ = false;
@@ -363,31 +354,31 @@ std::uint32_t CollapsedTableContent::ResetWidths() {
 }
 
 EdgeWidths CollapsedTableContent::GetOuterBorderWidths(const CascadedProps& props) const {
-    // A linear table stacks its cells: they and the table keep their own
-    // borders.
-    if (IsLinear()) return WidthsOf(props.border);
     return OuterHalves(has_outer_ ? outer_ : WidthsOf(props.border));
 }
 
 void CollapsedTableContent::PrepareEdges(const CascadedProps& props) { own_ = ResolvedBorder(props); }
 
+bool CollapsedTableContent::TakeResolution(const std::vector<CollapsedTableCellBox*>& cells, const EdgeWidths* outer,
+                                           const CascadedProps& props) {
+    EdgeWidths used = GetOuterBorderWidths(props);
+    outer_ = outer ? *outer : WidthsOf(own_);
+    has_outer_ = true;
+    bool changed = GetOuterBorderWidths(props) != used;
+    for (CollapsedTableCellBox* cell : cells) changed = cell->TakeResolvedEdges() || changed;
+    return changed;
+}
+
 bool CollapsedTableContent::ResolveEdges() {
     painted_.clear();
     CascadedProps* props = Owner()->GetLayoutProperties();
-    if (!props || IsLinear()) return false;
-    EdgeWidths used = GetOuterBorderWidths(*props);
+    if (!props) return false;
     try {
+        if (IsLinear()) return ResolveLinearEdges(*props);
         Resolver resolver(*this);
         resolver.Run();
         resolver.Place(*props, painted_);
-        outer_ = resolver.rows.empty() ? WidthsOf(own_) : resolver.outer;
-        has_outer_ = true;
-        bool changed = GetOuterBorderWidths(*props) != used;
-        for (const RowPlace& place : resolver.rows)
-            for (ListLink* face = place.row->Cells().First(); face; face = face->Next())
-                if (auto* cell = dynamic_cast<CollapsedTableCellBox*>(static_cast<TableCellFace*>(face)->Cell()))
-                    changed = cell->TakeResolvedEdges() || changed;
-        return changed;
+        return TakeResolution(resolver.cells, resolver.rows.empty() ? nullptr : &resolver.outer, *props);
     } catch (const std::bad_alloc&) {
         // Without memory for the edges the table keeps the widths it laid
         // out with and paints no edges.

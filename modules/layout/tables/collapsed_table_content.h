@@ -3,10 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "layout/tables/collapsed_edges.h"
 #include "layout/tables/table_content.h"
 #include "style/cascade/border_properties.h"
 
 namespace velka {
+
+class CollapsedTableCellBox;
 
 // The content of a table whose borders collapse (border-collapse:
 // collapse). At the end of each pass every edge where cells meet each
@@ -18,7 +21,10 @@ namespace velka {
 // its halves of the edges around it and the table keeps the outer halves
 // outside its cells; when any half changed the table lays out once more
 // (the passes of a table are bounded). The table paints every edge once,
-// after the backgrounds of its cells.
+// after the backgrounds of its cells. A linear table resolves the edges
+// where its cells meet as they are placed: a cell that starts a line of its
+// row has the table's left side beside it, and the cells of one line lie
+// on those of the line above.
 class CollapsedTableContent final : public TableContent {
 public:
     explicit CollapsedTableContent(LayoutBox* owner) : TableContent(owner, true) {}
@@ -50,6 +56,27 @@ public:
 
 private:
     struct Resolver;
+    struct LinearResolver;
+
+    // The resolution of a linear table, whose cells meet as their lines
+    // place them.
+    bool ResolveLinearEdges(const CascadedProps& props);
+    // A band of the edge's width, style and colour, placed by its caller.
+    static PaintedEdge BandOf(const BorderSide& side, bool horizontal);
+    // Where edges cross, the stronger one is painted last.
+    static void OrderForPainting(std::vector<PaintedEdge>& painted);
+    // Offers the borders of the column elements and column groups that end
+    // where a cell ends at column boundary ends_at or start where a cell
+    // starts at starts_at (-1: no cell on that side).
+    void OfferColumnEdges(EdgeChoice& choice, int ends_at, int starts_at);
+    // Offers the top or bottom borders of the column element of the column,
+    // its group, and the table's own.
+    void OfferOuterEdge(EdgeChoice& choice, int column, const BorderSide BorderProperties::*side);
+    // The widths a resolution gave the cells and the table's outside (null:
+    // the table has no rows and keeps its own border); true when any half
+    // changed.
+    bool TakeResolution(const std::vector<CollapsedTableCellBox*>& cells, const EdgeWidths* outer,
+                        const CascadedProps& props);
 
     // The table's own border, taken at the start of each pass.
     BorderProperties own_;

@@ -88,6 +88,7 @@ int TableCellBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElem
     if (LayoutBox::Layout(level, context, resume, resume_offset) == kLayoutFailed) return kLayoutFailed;
     (void)TakePendingChange(element);
     placed_ = false;
+    waits_for_height_ = false;
     MarkupElement* parent = element->ParentElement();
     row_ = parent ? dynamic_cast<TableRowBox*>(parent->GetLayoutBox()) : nullptr;
     table_ = level->FindEnclosingTable();
@@ -176,6 +177,33 @@ void TableCellBox::UpdateContainerExtent(LayoutContext* context, int positive, i
         row_->SetHeight(line_offset_ + ContentHeight(), -1, false);
 }
 
+int TableCellBox::GetPercentageHeightRoom() {
+    if (!placed_ || !row_ || !table_ || !table_->IsPassRunning() || table_->IsLinear() || row_->IsWrapped()) return -1;
+    if (!table_->HasSpecifiedHeight() && !row_->HasPixelHeight() && row_->Percent() == 0) return -1;
+    if (!table_->InPercentPass()) {
+        waits_for_height_ = true;
+        table_->NoteCellWaitingForHeight();
+        return 0;
+    }
+    return GetHeight();
+}
+
+void TableCellBox::MarkContentForPercentPass(DocumentTree* tree) {
+    // Every element below the cell: the one that asked may sit deep inside
+    // blocks that would otherwise keep their layout.
+    MarkupElement* cell = GetElement();
+    MarkupElement* at = cell->FirstChildElement();
+    while (at) {
+        if (!at->IsTextNode()) at->MarkDirty(tree, false, false);
+        if (MarkupElement* child = at->FirstChildElement()) {
+            at = child;
+            continue;
+        }
+        while (at != cell && !at->NextSiblingElement()) at = at->ParentElement();
+        at = at == cell ? nullptr : at->NextSiblingElement();
+    }
+}
+
 void TableCellBox::AlignContent(int row_baseline) {
     int available = GetHeight();
     int height = ContentHeight();
@@ -232,10 +260,6 @@ bool TableCellBox::HidesBorders(CascadeEntry* level) {
 void CollapsedTableCellBox::PrepareEdges(CascadeEntry* level) {
     CascadedProps& props = level->properties;
     edges_ = ResolvedBorder(props);
-    if (Table()->IsLinear()) {
-        used_ = WidthsOf(edges_);
-        return;
-    }
     used_ = CellHalves(has_resolved_ ? resolved_ : WidthsOf(edges_));
     props.border.top.width = static_cast<std::int16_t>(used_.top);
     props.border.left.width = static_cast<std::int16_t>(used_.left);
@@ -245,7 +269,7 @@ void CollapsedTableCellBox::PrepareEdges(CascadeEntry* level) {
 
 bool CollapsedTableCellBox::HidesBorders(CascadeEntry* level) {
     (void)level;
-    return !Table() || !Table()->IsLinear();
+    return true;
 }
 
 bool CollapsedTableCellBox::TakeResolvedEdges() {

@@ -46,6 +46,9 @@ public:
     void UpdateContainerExtent(LayoutContext* context, int positive, int negative) override;
     const BackgroundProperties& PaintedBackground(CascadeEntry* level) override;
     bool HidesBorders(CascadeEntry* level) override;
+    // In a table or row with a height the content's percentage heights count
+    // from the row's settled height: 0 until the rows are settled.
+    int GetPercentageHeightRoom() override;
 
     // The cell's borders as its content is laid out inside them: its own,
     // or in a collapsed table its halves of the edges it shares.
@@ -76,6 +79,11 @@ public:
     int ContentHeight();
     int ContentBaseline();
     int WidthSpec() const { return width_spec_; }
+    // The content asked for a percentage of the row's height before the
+    // rows were settled.
+    bool WaitsForHeight() const { return waits_for_height_; }
+    // The content is laid out again in the table's percentage pass.
+    void MarkContentForPercentPass(DocumentTree* tree);
 
 private:
     void ReportWidths(const CascadedProps& props);
@@ -91,6 +99,7 @@ private:
     int offset_ = 0;
     int line_offset_ = 0;
     bool placed_ = false;
+    bool waits_for_height_ = false;
     int reported_minimum_ = 0;
     int reported_preferred_ = 0;
     int reported_maximum_ = 0;
@@ -103,7 +112,7 @@ private:
 // the edges and lays its content out inside its halves of the edges it
 // shares, as the table resolved them after the last pass (its own border
 // before the first). It paints no border of its own: the table paints the
-// edges. In a linear table the cells keep their own borders.
+// edges.
 class CollapsedTableCellBox final : public TableCellBox {
 public:
     using TableCellBox::TableCellBox;

@@ -36,6 +36,11 @@ public:
     static constexpr std::uint32_t kClearWidths = 1u << 2;
     static constexpr std::uint32_t kRecomputeColumns = 1u << 3;
     static constexpr std::uint32_t kColumnsChanged = 1u << 4;
+    // The pass after the row heights were settled: the rows keep their
+    // heights and the percentage heights inside the cells count from them.
+    static constexpr std::uint32_t kPercentPass = 1u << 5;
+    // A cell's content asked for a percentage of a height not yet settled.
+    static constexpr std::uint32_t kCellsWaitForHeight = 1u << 7;
     static constexpr std::uint32_t kPercentHeight = 1u << 8;
     static constexpr std::uint32_t kColumnWidthsPadded = 1u << 9;
     static constexpr std::uint32_t kLinear = 1u << 19;
@@ -99,6 +104,11 @@ public:
     bool IsCollapsed() const { return collapsed_; }
     bool IsLinear() const { return flags_ & kLinear; }
     bool IsPassRunning() const { return flags_ & kPassRunning; }
+    bool InPercentPass() const { return flags_ & kPercentPass; }
+    bool HasSpecifiedHeight() const { return specified_height_ >= 0; }
+    // A cell's content waits for its row's settled height: once the rows
+    // are settled the table lays out once more.
+    void NoteCellWaitingForHeight() { flags_ |= kCellsWaitForHeight; }
     int SpacingX() const { return spacing_x_; }
     int SpacingY() const { return spacing_y_; }
     int ColumnCount() const { return column_count_; }

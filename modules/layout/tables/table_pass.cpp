@@ -83,6 +83,8 @@ int TableContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
     if (flags_ & kRecomputeColumns) RecomputeColumnWidths(screen_mode_);
     ComputeTableWidths(props);
     bool changed = ComputeUsedWidth(level, context);
+    // Rows settled at another width are no heights to keep.
+    if (changed) flags_ &= ~kPercentPass;
     // A positioned owner places itself by the table's width; the table
     // keeps the width its columns gave it.
     if (auto* holder = dynamic_cast<ContentHolderBox*>(Owner())) {
@@ -339,6 +341,12 @@ int TableContent::FinishLayout(LayoutContext* context) {
             static_cast<TableCellFace*>(link)->Cell()->AlignContent(row->Baseline());
     });
     if (ResolveEdges()) RequestRelayout();
+    // Cells whose content asked for a percentage of their row's height get
+    // it in one more pass once nothing else moves; that pass keeps the
+    // rows' heights.
+    bool percent_pass = flags_ & kPercentPass;
+    bool wants_percent_pass = !percent_pass && (flags_ & kCellsWaitForHeight);
+    flags_ &= ~(kPercentPass | kCellsWaitForHeight);
     RecomputeColumnWidths(screen_mode_);
     int caption_minimum = caption_minimum_;
     int caption_maximum = caption_maximum_;
@@ -347,13 +355,23 @@ int TableContent::FinishLayout(LayoutContext* context) {
                  caption_maximum != caption_maximum_;
     for (int i = 0; i < column_count_ && !moved; ++i)
         moved = columns_[i].minimum != columns_[i].previous_minimum || columns_[i].maximum != columns_[i].previous_maximum;
+    if (!moved && wants_percent_pass && relayouts_ < kMaxRelayouts) {
+        flags_ |= kPercentPass;
+        moved = true;
+        DocumentTree* tree = context ? context->tree : nullptr;
+        ForEachRow(entries_, [tree](TableRowBox* row) {
+            for (ListLink* link = row->Cells().First(); link; link = link->Next())
+                if (TableCellBox* cell = static_cast<TableCellFace*>(link)->Cell(); cell->WaitsForHeight())
+                    cell->MarkContentForPercentPass(tree);
+        });
+    }
     if (moved && relayouts_ < kMaxRelayouts) {
         ++relayouts_;
         flags_ |= kRelayoutRequested;
         if (MarkupElement* element = OwnerElement()) element->MarkDirty(context ? context->tree : nullptr, false, false);
     } else {
         relayouts_ = 0;
-        flags_ &= ~kRelayoutRequested;
+        flags_ &= ~(kRelayoutRequested | kPercentPass);
     }
     Owner()->UpdateContainerExtent(context, 0, 0);
     flags_ &= ~kPassRunning;

@@ -29,7 +29,9 @@ int TableRowBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupEleme
     if (!GetElementReference().Begin<LayoutRecord>(level)) return kLayoutFailed;
     if (LayoutBox::Layout(level, context, resume, resume_offset) == kLayoutFailed) return kLayoutFailed;
     (void)TakePendingChange(GetElement());
+    std::int32_t settled = height_;
     height_ = 0;
+    height_final_ = false;
     baseline_ = 0;
     percent_ = 0;
     pixel_height_ = false;
@@ -39,6 +41,10 @@ int TableRowBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupEleme
     table_ = level->FindEnclosingTable();
     group_ = dynamic_cast<TableRowGroupBox*>(static_cast<LayoutBox*>(level->FindAncestorBox()));
     if (table_ && group_ && table_->IsPassRunning()) {
+        if (table_->InPercentPass()) {
+            height_ = settled;
+            height_final_ = true;
+        }
         group_->AddRow(this);
         const CascadedProps& props = level->properties;
         PrepareEdges(props);
@@ -77,7 +83,7 @@ void TableRowBox::SettleBaseline() {
         below = std::max(below, cell->ContentHeight() - cell_baseline);
     }
     baseline_ = baseline;
-    if (!wrapped_) height_ = std::max(height_, baseline + below);
+    if (!wrapped_ && !height_final_) height_ = std::max(height_, baseline + below);
 }
 
 int TableRowBox::PlaceCell(LayoutContext* context, TableCellBox* cell, int colspan, int rowspan, int width_spec,
@@ -121,7 +127,7 @@ void TableRowBox::SetHeight(int height, int baseline, bool from_element) {
         }
         pixel_height_ = true;
     }
-    height_ = std::max(height_, height);
+    if (!height_final_) height_ = std::max(height_, height);
 }
 
 std::int32_t TableRowBox::GetSpanHeight(int rows) {

@@ -60,8 +60,11 @@ public:
     // The height from this row's top to the bottom of the rows-th row of
     // the group from here.
     std::int32_t GetSpanHeight(int rows);
-    // The row grows; the rows after it move down when the group is stacked.
-    void Grow(int delta) { height_ += delta; }
+    // The row grows (not in the table's percentage pass, where it keeps
+    // its height); the rows after it move down when the group is stacked.
+    void Grow(int delta) {
+        if (!height_final_) height_ += delta;
+    }
 
     TableRowFace* Face() { return &face_; }
     ListHead& Cells() { return cells_; }
@@ -83,6 +86,9 @@ private:
     int percent_ = 0;
     bool pixel_height_ = false;
     bool wrapped_ = false;
+    // The row keeps the height of the pass before (the table's percentage
+    // pass).
+    bool height_final_ = false;
     ListHead cells_;
     // Where the next cell goes while the row is laid out.
     int next_column_ = 0;
