@@ -1,10 +1,9 @@
 #include "platform/host/sdl_backend.h"
 
-#include <SDL.h>
-
 #include "platform/host/clock.h"
 #include "platform/host/framebuffer.h"
 #include "platform/host/message_box.h"
+#include "platform/host/sdl_library.h"
 #include "platform/host/utf16.h"
 #include "platform/host/virtual_keys.h"
 #include "platform/host/window_messages.h"
@@ -77,39 +76,43 @@ unsigned VirtualKeyOfSdlKey(int sdl_key) {
 }
 
 std::unique_ptr<SdlBackend> SdlBackend::Create(WindowSystem& system) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
-    std::unique_ptr<SdlBackend> backend(new SdlBackend(system));
+    const SdlLibrary* sdl = LoadSdlLibrary();
+    if (!sdl || sdl->init_sub_system(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return nullptr;
+    std::unique_ptr<SdlBackend> backend(new SdlBackend(system, *sdl));
     const DeviceConfig& config = system.Config();
     // A small device screen is shown at twice its size.
     backend->scale_ = config.screen_width <= 320 ? 2 : 1;
-    backend->window_ = SDL_CreateWindow("Velka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        config.screen_width * backend->scale_, config.screen_height * backend->scale_, 0);
+    backend->window_ =
+        sdl->create_window("Velka", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                           config.screen_width * backend->scale_, config.screen_height * backend->scale_, 0);
     if (!backend->window_) return nullptr;
-    backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, 0);
-    if (!backend->renderer_) backend->renderer_ = SDL_CreateRenderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
+    backend->renderer_ = sdl->create_renderer(backend->window_, -1, 0);
+    if (!backend->renderer_)
+        backend->renderer_ = sdl->create_renderer(backend->window_, -1, SDL_RENDERER_SOFTWARE);
     if (!backend->renderer_) return nullptr;
-    backend->texture_ = SDL_CreateTexture(backend->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                          config.screen_width, config.screen_height);
+    backend->texture_ =
+        sdl->create_texture(backend->renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                            config.screen_width, config.screen_height);
     if (!backend->texture_) return nullptr;
-    backend->wake_event_ = SDL_RegisterEvents(1);
+    backend->wake_event_ = sdl->register_events(1);
     if (backend->wake_event_ == static_cast<std::uint32_t>(-1)) return nullptr;
-    SDL_StartTextInput();
+    sdl->start_text_input();
     return backend;
 }
 
 SdlBackend::~SdlBackend() {
-    if (texture_) SDL_DestroyTexture(texture_);
-    if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (texture_) sdl_.destroy_texture(texture_);
+    if (renderer_) sdl_.destroy_renderer(renderer_);
+    if (window_) sdl_.destroy_window(window_);
+    sdl_.quit_sub_system(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void SdlBackend::Present() {
     const Framebuffer& screen = system_.GetFramebuffer();
-    SDL_UpdateTexture(texture_, nullptr, screen.Pixels(), screen.Width() * 4);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    sdl_.update_texture(texture_, nullptr, screen.Pixels(), screen.Width() * 4);
+    sdl_.render_clear(renderer_);
+    sdl_.render_copy(renderer_, texture_, nullptr, nullptr);
+    sdl_.render_present(renderer_);
     last_present_ = TickCount();
 }
 
@@ -146,7 +149,7 @@ void SdlBackend::Handle(const SDL_Event& event) {
 
 void SdlBackend::Poll() {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) Handle(event);
+    while (sdl_.poll_event(&event)) Handle(event);
     if (!TickReached(TickCount(), last_present_ + kPresentInterval)) return;
     Present();
 }
@@ -154,19 +157,20 @@ void SdlBackend::Poll() {
 void SdlBackend::Wait(std::uint32_t timeout_ms) {
     Present();
     SDL_Event event;
-    int timeout = timeout_ms == kWaitForever ? -1 : static_cast<int>(std::min<std::uint32_t>(timeout_ms, 0x7FFFFFFF));
-    if (SDL_WaitEventTimeout(&event, timeout)) Handle(event);
-    while (SDL_PollEvent(&event)) Handle(event);
+    int timeout =
+        timeout_ms == kWaitForever ? -1 : static_cast<int>(std::min<std::uint32_t>(timeout_ms, 0x7FFFFFFF));
+    if (sdl_.wait_event_timeout(&event, timeout)) Handle(event);
+    while (sdl_.poll_event(&event)) Handle(event);
 }
 
 bool SdlBackend::WriteScreenshot(const Framebuffer& screen, const std::string& path) {
     Present();
     int width = 0;
     int height = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
+    if (sdl_.get_renderer_output_size(renderer_, &width, &height) != 0 || width <= 0 || height <= 0)
         return Backend::WriteScreenshot(screen, path);
     Framebuffer shown(width, height);
-    if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shown.GetRow(0), width * 4) != 0)
+    if (sdl_.render_read_pixels(renderer_, nullptr, SDL_PIXELFORMAT_RGB888, shown.GetRow(0), width * 4) != 0)
         return Backend::WriteScreenshot(screen, path);
     return shown.WritePng(path);
 }
@@ -174,7 +178,7 @@ bool SdlBackend::WriteScreenshot(const Framebuffer& screen, const std::string& p
 void SdlBackend::Wake() {
     SDL_Event event{};
     event.type = wake_event_;
-    SDL_PushEvent(&event);
+    sdl_.push_event(&event);
 }
 
 }  // namespace host

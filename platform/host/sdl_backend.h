@@ -12,11 +12,12 @@ union SDL_Event;
 namespace host {
 
 class WindowSystem;
+struct SdlLibrary;
 
 // Shows the device screen in an SDL window and turns SDL key, text, text
 // editing (input-method composition) and mouse events into window messages
-// of the window system. Closing the SDL window
-// is a quit request.
+// of the window system. Closing the SDL window is a quit request. SDL
+// itself is loaded when the first backend is made.
 class SdlBackend final : public Backend {
 public:
     // Null when SDL cannot open a display.
@@ -31,11 +32,12 @@ public:
     bool WriteScreenshot(const Framebuffer& screen, const std::string& path) override;
 
 private:
-    explicit SdlBackend(WindowSystem& system) : system_(system) {}
+    SdlBackend(WindowSystem& system, const SdlLibrary& sdl) : system_(system), sdl_(sdl) {}
     void Handle(const SDL_Event& event);
     void Present();
 
     WindowSystem& system_;
+    const SdlLibrary& sdl_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
