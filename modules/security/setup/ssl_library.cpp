@@ -28,6 +28,8 @@ constexpr int kTripleDesSlot = 4;
 
 struct LibraryState {
     bool initialised = false;
+    // A set-up was begun since the last shut-down (it may have failed).
+    bool begun = false;
     std::unique_ptr<SslCipher> ciphers[kCipherSlotCount];
     std::unique_ptr<DigestAlgorithm> digests[3];
     std::unique_ptr<SslCertificate> certificate_factory;
@@ -55,6 +57,7 @@ std::unique_ptr<SslCipher> MakeSlotCipher(int slot) {
 bool InitSslLibrary() {
     LibraryState& state = State();
     if (state.initialised) return true;
+    state.begun = true;
     if (!LoadCryptoProviders() || !AddCodeSigningPurpose()) ThrowStatus(kStatusFailed);
     for (int slot = 0; slot < kCipherSlotCount; ++slot) state.ciphers[slot] = MakeSlotCipher(slot);
     state.digests[kDigestSlotMd5] = std::make_unique<MessageDigest>(EVP_md5());
@@ -85,8 +88,11 @@ void ShutdownSslLibrary() {
     for (auto& digest : state.digests) digest.reset();
     state.rsa_key.reset();
     SslCertificate::FreeCertificateStore();
-    ERR_clear_error();
+    // Clearing libcrypto's errors would set libcrypto itself up first: a run
+    // that never began the set-up leaves it untouched.
+    if (state.begun) ERR_clear_error();
     state.initialised = false;
+    state.begun = false;
 }
 
 bool IsSslLibraryInitialised() { return State().initialised; }
