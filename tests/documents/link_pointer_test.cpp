@@ -11,10 +11,7 @@
 #include "documents/document/top_level_document.h"
 #include "documents/window/browser_window.h"
 #include "platform/host/window_messages.h"
-#include "platform/host/window_system.h"
 #include "platform/windows/top_level_window.h"
-#include "platform/windows/view_window.h"
-#include "render/device/drawing_device.h"
 #include "viewed_page_fixture.h"
 
 namespace velka::testing {
@@ -22,30 +19,6 @@ namespace {
 
 class LinkPointerTest : public ViewedPageTest {
 protected:
-    // The screen point of a document point of the window's view.
-    host::Point ScreenPoint(int x, int y) {
-        DrawingDevice* device = window_->GetDrawingDevice();
-        host::Rect view;
-        host::WindowSystem::Current()->GetScreenRect(device->GetViewWindow()->GetWindow(), view);
-        return {view.left + x - device->GetScrollX(), view.top + y - device->GetScrollY()};
-    }
-    // The screen point at the middle of the element's box.
-    host::Point MiddleOf(TopLevelDocument* document, const char16_t* id) {
-        const ElementRectangle box = BoxOf(document, id);
-        return ScreenPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
-    }
-    static void Inject(unsigned message, host::Point point) {
-        host::WindowSystem::Current()->InjectMouse(message, point.x, point.y);
-    }
-    // Clicks at the point of the test's window, raised above the windows
-    // its links opened.
-    void Click(host::Point point) {
-        host::WindowSystem::Current()->SetWindowPos(window_->UiWindow()->GetWindow(), host::kHwndTop, 0, 0, 0, 0,
-                                                    host::kSwpNoMove | host::kSwpNoSize);
-        Inject(host::kWmMouseMove, point);
-        Inject(host::kWmLButtonDown, point);
-        Inject(host::kWmLButtonUp, point);
-    }
     // The URL the window's own holder shows.
     static std::string Shown(BrowserWindow* window) {
         DocumentBase* document = window ? window->GetCurrentDocument() : nullptr;
@@ -82,10 +55,10 @@ TEST_F(LinkPointerTest, AClickOnALinkLoadsItsTargetIntoTheWindowsHistory) {
     const std::string start = Shown(window_);
     viewing_.listener.Take();
 
-    Inject(host::kWmMouseMove, MiddleOf(document, u"go"));
+    InjectPointer(host::kWmMouseMove, MiddleOf(document, u"go"));
     EXPECT_TRUE(RunUntil([&] { return Narrow(GlobalWindowManager->LinkText()) == kTarget; }))
         << "the link under the pointer is the status";
-    Click(MiddleOf(document, u"go"));
+    ClickAt(MiddleOf(document, u"go"));
     ASSERT_TRUE(RunUntil([&] { return Shown(window_) == kTarget && window_->Holder()->IsLoaded(); }));
     EXPECT_EQ(window_->HistoryCurrent(), 2);
     EXPECT_EQ(window_->HistoryMax(), 2);
@@ -101,9 +74,9 @@ TEST_F(LinkPointerTest, TheStatusShowsTheLinkUnderThePointerAndClearsOffIt) {
         0);
     ASSERT_NE(document, nullptr);
     viewing_.listener.Take();
-    Inject(host::kWmMouseMove, MiddleOf(document, u"go"));
+    InjectPointer(host::kWmMouseMove, MiddleOf(document, u"go"));
     RunUntil([&] { return Narrow(GlobalWindowManager->LinkText()) == kTarget; });
-    Inject(host::kWmMouseMove, MiddleOf(document, u"text"));
+    InjectPointer(host::kWmMouseMove, MiddleOf(document, u"text"));
     RunUntil([&] { return Narrow(GlobalWindowManager->LinkText()).empty(); });
     EXPECT_EQ(StatusEvents(), (std::vector<std::string>{std::string("status ") + kTarget + " \"Second page\"",
                                                         "clear status", "status "}));
@@ -113,11 +86,11 @@ TEST_F(LinkPointerTest, APressReleasedOffTheLinkFollowsNothing) {
     TopLevelDocument* document =
         Show(std::string("<p id=text>Plain words here</p><p><a id=go href=\"") + kTarget + "\">next page</a></p>", 0);
     ASSERT_NE(document, nullptr);
-    Inject(host::kWmLButtonDown, MiddleOf(document, u"go"));
-    Inject(host::kWmLButtonUp, MiddleOf(document, u"text"));
+    InjectPointer(host::kWmLButtonDown, MiddleOf(document, u"go"));
+    InjectPointer(host::kWmLButtonUp, MiddleOf(document, u"text"));
     // The input is handled in order: once the move of a later click has
     // set the hover element, the release off the link has been handled.
-    Click(MiddleOf(document, u"text"));
+    ClickAt(MiddleOf(document, u"text"));
     ASSERT_TRUE(RunUntil([&] {
         auto* content = static_cast<ContentDocument*>(document->GetContentDocument());
         return content->HoverElement() != nullptr && content->ActiveElement() == nullptr;
@@ -134,15 +107,15 @@ TEST_F(LinkPointerTest, TargetsChooseANewWindowOrTheNamedOne) {
                                           "\">side</a></p>",
                                       0);
     ASSERT_NE(document, nullptr);
-    Click(MiddleOf(document, u"blank"));
+    ClickAt(MiddleOf(document, u"blank"));
     ASSERT_TRUE(RunUntil([&] { return WindowCount() == 2 && Shown(OtherWindow(window_, nullptr)) == kTarget; }));
     EXPECT_EQ(window_->HistoryCurrent(), 1) << "the page with the link stays";
 
     // A named target: the first click makes the window, the second finds it.
-    Click(MiddleOf(document, u"named"));
+    ClickAt(MiddleOf(document, u"named"));
     ASSERT_TRUE(RunUntil([&] { return WindowCount() == 3 && Shown(OtherWindow(window_, u"side")) == kTarget; }));
     BrowserWindow* side = OtherWindow(window_, u"side");
-    Click(MiddleOf(document, u"named"));
+    ClickAt(MiddleOf(document, u"named"));
     ASSERT_TRUE(RunUntil([&] { return side->HistoryCurrent() == 2; }));
     EXPECT_EQ(WindowCount(), 3);
     EXPECT_EQ(window_->HistoryCurrent(), 1);

@@ -11,8 +11,12 @@
 #include "documents/document/content_document.h"
 #include "documents/document/object_types.h"
 #include "layout/layout_module.h"
+#include "platform/host/window_messages.h"
+#include "platform/host/window_system.h"
 #include "platform/input/focus_target.h"
 #include "platform/platform_factory.h"
+#include "platform/windows/view_window.h"
+#include "render/device/drawing_device.h"
 #include "render/fonts/font_cache.h"
 #include "style/cascade/style_module.h"
 #include "style/fonts/style_table.h"
@@ -132,6 +136,30 @@ ElementRectangle ViewedPageTest::BoxOf(TopLevelDocument* document, const char16_
     MarkupElement* element = document->GetParserDriver()->FindElementById(id);
     if (element) element->GetBoxRectangle(document->GetDocumentTree(), BoxRectangleKind::kBorder, box);
     return box;
+}
+
+host::Point ViewedPageTest::ScreenPoint(int x, int y) {
+    DrawingDevice* device = window_->GetDrawingDevice();
+    host::Rect view;
+    host::WindowSystem::Current()->GetScreenRect(device->GetViewWindow()->GetWindow(), view);
+    return {view.left + x - device->GetScrollX(), view.top + y - device->GetScrollY()};
+}
+
+host::Point ViewedPageTest::MiddleOf(TopLevelDocument* document, const char16_t* id) {
+    const ElementRectangle box = BoxOf(document, id);
+    return ScreenPoint((box.left + box.right) / 2, (box.top + box.bottom) / 2);
+}
+
+void ViewedPageTest::InjectPointer(unsigned message, host::Point point) {
+    host::WindowSystem::Current()->InjectMouse(message, point.x, point.y);
+}
+
+void ViewedPageTest::ClickAt(host::Point point) {
+    host::WindowSystem::Current()->SetWindowPos(window_->UiWindow()->GetWindow(), host::kHwndTop, 0, 0, 0, 0,
+                                                host::kSwpNoMove | host::kSwpNoSize);
+    InjectPointer(host::kWmMouseMove, point);
+    InjectPointer(host::kWmLButtonDown, point);
+    InjectPointer(host::kWmLButtonUp, point);
 }
 
 std::string ViewedPageTest::DumpBoxes(TopLevelDocument* document, std::initializer_list<const char16_t*> ids) {

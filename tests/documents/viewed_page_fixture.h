@@ -8,6 +8,7 @@
 #include "documents/document/top_level_document.h"
 #include "doctree/services/layout_box_queries.h"
 #include "documents_fixture.h"
+#include "platform/host/host_types.h"
 #include "platform/windows/top_level_window.h"
 
 namespace velka::testing {
@@ -61,6 +62,16 @@ protected:
     std::string DumpBoxes(TopLevelDocument* document, std::initializer_list<const char16_t*> ids);
     // The border box of the element with the ID (all 0 without one).
     ElementRectangle BoxOf(TopLevelDocument* document, const char16_t* id);
+
+    // The pointer as the screen delivers it, through the window system's
+    // input queue: the screen point of a document point of the window's
+    // view, the screen point at the middle of the element's box, one
+    // pointer message, and a click (move, press, release) at the point of
+    // the test's window, raised above the windows its page opened.
+    host::Point ScreenPoint(int x, int y);
+    host::Point MiddleOf(TopLevelDocument* document, const char16_t* id);
+    static void InjectPointer(unsigned message, host::Point point);
+    void ClickAt(host::Point point);
 
     ViewingApplication viewing_;
     BrowserWindow* window_ = nullptr;

@@ -1,6 +1,7 @@
 #include "forms/fields/field_core.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/containers/tree_node.h"
 #include "core/status.h"
@@ -61,6 +62,20 @@ void Report(TopLevelDocument* document, int status) {
     if (status == kStatusOutOfMemory && document) document->ReportError(status);
 }
 
+DocumentHolder* HolderOf(const DrawingDevice* device) {
+    return device ? dynamic_cast<DocumentHolder*>(device->GetHolder()) : nullptr;
+}
+
+// Sends a document event for the element of the page the device shows: 0
+// or a negative status.
+int SendPageEvent(const DrawingDevice* device, MarkupElement* element, int event, int x, int y) {
+    TopLevelDocument* document = PageDocumentOf(device);
+    if (!document) return kStatusOk;
+    const int status = document->HandleMouseEvent(event, element, nullptr, x, y, 0);
+    Report(document, status);
+    return status;
+}
+
 }  // namespace
 
 bool UsesCssBorder(const CascadedProps& props, const MarkupElement* element) {
@@ -109,31 +124,35 @@ bool FieldCore::IsPushButton() const {
     return IsPushType(type_) && element_->IsHtml();
 }
 
-void FieldCore::Adopt(Widget* widget, WidgetListener* listener) {
+int FieldCore::Adopt(Widget* widget) {
+    WidgetListener* listener = type_ == kInputRadio ? new (std::nothrow) RadioWidgetListener(this)
+                                                    : new (std::nothrow) FormWidgetListener(device_, element_, type_);
+    if (!listener) {
+        widget->Delete();
+        return kStatusOutOfMemory;
+    }
     widget_ = widget;
     listener_ = listener;
+    widget->SetParentContext(this);
+    return kStatusOk;
 }
 
-DocumentHolder* FieldCore::Holder() const {
-    return device_ ? dynamic_cast<DocumentHolder*>(device_->GetHolder()) : nullptr;
-}
-
-TopLevelDocument* FieldCore::Document() const {
-    DocumentHolder* holder = Holder();
+TopLevelDocument* PageDocumentOf(const DrawingDevice* device) {
+    DocumentHolder* holder = HolderOf(device);
     return holder ? holder->GetCurrentTopLevelDocument() : nullptr;
 }
 
+TopLevelDocument* FieldCore::Document() const {
+    return PageDocumentOf(device_);
+}
+
 BrowserWindow* FieldCore::Window() const {
-    DocumentHolder* holder = Holder();
+    DocumentHolder* holder = HolderOf(device_);
     return holder ? holder->GetWindow() : nullptr;
 }
 
 int FieldCore::SendEvent(int event, int x, int y) {
-    TopLevelDocument* document = Document();
-    if (!document) return kStatusOk;
-    const int status = document->HandleMouseEvent(event, element_, nullptr, x, y, 0);
-    Report(document, status);
-    return status;
+    return SendPageEvent(device_, element_, event, x, y);
 }
 
 void FieldCore::ApplyStyle(const CascadedProps& props) {
@@ -415,26 +434,23 @@ void FieldCore::OnFocusLost(FocusTarget* new_focus, FocusTarget* old_focus, int 
 
 void FormWidgetListener::OnClick(Widget* widget, int) {
     const PlatformPoint point = widget ? widget->GetDocumentPosition() : PlatformPoint{};
-    (void)field_->SendEvent(kEventClick, point.x, point.y);
+    (void)SendPageEvent(device_, element_, kEventClick, point.x, point.y);
 }
 
 void FormWidgetListener::OnChange(Widget*, int) {
-    MarkupElement* element = field_->Element();
-    const int type = field_->Type();
-    if (type == kInputText || type == kInputPassword || type == kFieldTypeTextArea) return;
-    (void)element;
-    (void)field_->SendEvent(kEventChange, 0, 0);
+    if (type_ == kInputText || type_ == kInputPassword || type_ == kFieldTypeTextArea) return;
+    (void)SendPageEvent(device_, element_, kEventChange, 0, 0);
 }
 
 void FormWidgetListener::OnChangeWhenLostFocus(Widget*) {
-    (void)field_->SendEvent(kEventChange, 0, 0);
+    (void)SendPageEvent(device_, element_, kEventChange, 0, 0);
 }
 
 void FormWidgetListener::OnSelect(Widget*) {
-    if (TopLevelDocument* document = field_->Document())
+    if (TopLevelDocument* document = PageDocumentOf(device_))
         if (auto* content = dynamic_cast<ContentDocument*>(document->GetContentDocument()))
-            content->SetFocusedElement(field_->Element());
-    (void)field_->SendEvent(kEventSelect, 0, 0);
+            content->SetFocusedElement(element_);
+    (void)SendPageEvent(device_, element_, kEventSelect, 0, 0);
 }
 
 void RadioWidgetListener::OnClick(Widget* widget, int value) {

@@ -40,8 +40,10 @@ public:
     int Type() const { return type_; }
     bool IsPushButton() const;
 
-    // Takes the widget and its listener (both owned from now on).
-    void Adopt(Widget* widget, WidgetListener* listener);
+    // Takes the widget (owned from now on), gives it the control's listener
+    // and makes itself the widget's focus parent: 0, or -2 with the widget
+    // deleted.
+    [[nodiscard]] int Adopt(Widget* widget);
     // Font, insets, listener, style, text transform, device and enabled
     // state from the control's properties.
     void SetUpWidget(const CascadedProps& props);
@@ -89,7 +91,6 @@ public:
     void OnFocusLost(FocusTarget* new_focus, FocusTarget* old_focus, int reason) override;
 
 private:
-    DocumentHolder* Holder() const;
     void UpdateDefaultButton();
     int FontHeight();
 
@@ -110,26 +111,37 @@ private:
 // controls unless every side keeps the widget's look with a width.
 bool UsesCssBorder(const CascadedProps& props, const MarkupElement* element);
 
-// Tells the page what happens to a widget: clicks, changes and selections
-// become the element's document events.
+// The top-level document the device's holder shows, null without one.
+TopLevelDocument* PageDocumentOf(const DrawingDevice* device);
+
+// Tells the page what happens to the widget of a control (type as
+// FieldCore's) in the page the device shows: clicks, changes and
+// selections become the element's document events.
 class FormWidgetListener : public WidgetListener {
 public:
-    explicit FormWidgetListener(FieldCore* field) : field_(field) {}
+    FormWidgetListener(DrawingDevice* device, MarkupElement* element, int type)
+        : device_(device), element_(element), type_(type) {}
 
     void OnClick(Widget* widget, int value) override;
     void OnChange(Widget* widget, int value) override;
     void OnChangeWhenLostFocus(Widget* widget) override;
     void OnSelect(Widget* widget) override;
 
-protected:
-    FieldCore* field_;
+private:
+    DrawingDevice* device_;
+    MarkupElement* element_;
+    int type_;
 };
 
 // A radio button's click also checks it within its group.
 class RadioWidgetListener : public FormWidgetListener {
 public:
-    using FormWidgetListener::FormWidgetListener;
+    explicit RadioWidgetListener(FieldCore* field)
+        : FormWidgetListener(field->Device(), field->Element(), field->Type()), field_(field) {}
     void OnClick(Widget* widget, int value) override;
+
+private:
+    FieldCore* field_;
 };
 
 }  // namespace velka

@@ -131,14 +131,7 @@ int CreateInputFieldObject(MarkupElement* element, DrawingDevice* device, int ty
         widget = button;
     }
     if (status < 0 || !widget) return kStatusOutOfMemory;
-    FormWidgetListener* listener = type == kInputRadio ? new (std::nothrow) RadioWidgetListener(&core)
-                                                       : new (std::nothrow) FormWidgetListener(&core);
-    if (!listener) {
-        widget->Delete();
-        return kStatusOutOfMemory;
-    }
-    core.Adopt(widget, listener);
-    widget->SetParentContext(&core);
+    VELKA_RETURN_IF_FAILED(core.Adopt(widget));
     out = object.release();
     return kStatusOk;
 }

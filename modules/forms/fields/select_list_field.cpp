@@ -361,13 +361,7 @@ int CreateSelectFieldObject(MarkupElement* element, DrawingDevice* device, bool 
         widget = dropdown;
     }
     FieldCore& core = object->Core();
-    auto* listener = new (std::nothrow) FormWidgetListener(&core);
-    if (!listener) {
-        widget->Delete();
-        return kStatusOutOfMemory;
-    }
-    core.Adopt(widget, listener);
-    widget->SetParentContext(&core);
+    VELKA_RETURN_IF_FAILED(core.Adopt(widget));
     out = object.release();
     return kStatusOk;
 }

@@ -88,13 +88,7 @@ public:
 template <typename Object, typename Made>
 int Finish(std::unique_ptr<Object>& object, Made* widget, FormFieldObject*& out) {
     FieldCore& core = object->Core();
-    auto* listener = new (std::nothrow) FormWidgetListener(&core);
-    if (!listener) {
-        widget->Delete();
-        return kStatusOutOfMemory;
-    }
-    core.Adopt(widget, listener);
-    widget->SetParentContext(&core);
+    VELKA_RETURN_IF_FAILED(core.Adopt(widget));
     out = object.release();
     return kStatusOk;
 }

@@ -3,7 +3,9 @@
 #include <new>
 
 #include "core/status.h"
+#include "doctree/element/markup_element.h"
 #include "forms/buttons/button_widget.h"
+#include "forms/fields/field_core.h"
 #include "forms/painter/widget_metrics.h"
 #include "forms/scrollbar/scrollbar_widget.h"
 #include "forms/widgets/widget_container.h"
@@ -44,6 +46,7 @@ public:
         if (visible != widget_->IsVisible()) widget_->SetVisible(visible);
     }
     void SetFocusParent(FocusTarget* parent) override { widget_->SetParentContext(parent); }
+    FocusTarget* GetFocusContext() override { return widget_; }
 
 protected:
     Made* widget_;
@@ -72,9 +75,24 @@ public:
     ScrollbarWidget* GetWidget() const { return widget_; }
 };
 
+// A page's push button and the listener it reports to, which it owns.
 class ButtonFace final : public WidgetFace<PageButton, ButtonWidget> {
 public:
     using WidgetFace::WidgetFace;
+    ~ButtonFace() override { delete listener_; }
+    ButtonFace(const ButtonFace&) = delete;
+    ButtonFace& operator=(const ButtonFace&) = delete;
+
+    void Release() override {
+        // The widget waits for its deletion without a listener to call.
+        (void)widget_->SetListener(nullptr, true);
+        WidgetFace::Release();
+    }
+    // Reports the button's clicks to the listener, owned from now on.
+    void AdoptListener(WidgetListener* listener) {
+        listener_ = listener;
+        (void)widget_->SetListener(listener, true);
+    }
     // A push button is drawn pressed while it is on.
     bool IsPressed() const override { return widget_->IsChecked() != 0; }
     void SetColors(std::uint32_t text, bool has_background, std::uint32_t background) override {
@@ -87,6 +105,9 @@ public:
     void SetCssBorder(bool css_border) override { widget_->SetFrameless(css_border); }
     void SetDefault(bool on) override { widget_->SetDefault(on); }
     void SetHighlighted(bool on) override { widget_->ShowHighlight(on); }
+
+private:
+    WidgetListener* listener_ = nullptr;
 };
 
 // A widget container whose root holds a document view's scrollbars; the
@@ -136,12 +157,23 @@ public:
         if (CreateScrollbarWidget(widget, horizontal) < 0) return kStatusOutOfMemory;
         return Wrap<ScrollbarFace>(out, widget);
     }
-    int CreateButton(PageButton*& out) override {
+    int CreateButton(PageButton*& out, DrawingDevice* device, MarkupElement* element) override {
         out = nullptr;
         ButtonWidget* widget = nullptr;
         if (CreateButtonWidget(widget) < 0) return kStatusOutOfMemory;
         widget->SetPageWidget(true);
-        return Wrap<ButtonFace>(out, widget);
+        ButtonFace* face = nullptr;
+        VELKA_RETURN_IF_FAILED(Wrap<ButtonFace>(face, widget));
+        if (device && element) {
+            auto* listener = new (std::nothrow) FormWidgetListener(device, element, element->GetInputType());
+            if (!listener) {
+                face->Release();
+                return kStatusOutOfMemory;
+            }
+            face->AdoptListener(listener);
+        }
+        out = face;
+        return kStatusOk;
     }
     int CreateScrollContainer(PageScrollContainer*& out) override {
         out = new (std::nothrow) ScrollContainerFace();

@@ -29,8 +29,9 @@ int ButtonContainer::ComputeSize(CascadeEntry* level, LayoutContext* context) {
 int ButtonContainer::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) {
     PageWidgetMakers* makers = GetPageWidgetMakers();
     if (!widget_ && makers) {
-        if (makers->CreateButton(widget_) < 0) return kLayoutFailed;
-        if (context && context->device) widget_->AttachToDevice(context->device);
+        DrawingDevice* device = context ? context->device : nullptr;
+        if (makers->CreateButton(widget_, device, OwnerElement()) < 0) return kLayoutFailed;
+        if (device) widget_->AttachToDevice(device);
     }
     return ShrinkToFitContainer::Layout(level, context, start, restart);
 }

@@ -9,6 +9,7 @@ namespace velka {
 
 class DrawingDevice;
 class FocusTarget;
+class MarkupElement;
 class TopLevelWindow;
 class ViewWindow;
 
@@ -41,6 +42,9 @@ public:
     virtual void SetVisible(bool visible) = 0;
     // The focus target the widget's focus context hangs below.
     virtual void SetFocusParent(FocusTarget* parent) = 0;
+    // The widget's focus context: while it has the keyboard, the keys of
+    // the widget's key setup section reach it.
+    virtual FocusTarget* GetFocusContext() = 0;
 };
 
 // A scrollbar: a range, the part of it that is visible, steps and a
@@ -105,7 +109,10 @@ public:
     virtual ~PageWidgetMakers() = default;
     // 0, or -2 with nothing handed out.
     [[nodiscard]] virtual int CreateScrollbar(PageScrollbar*& out, bool horizontal) = 0;
-    [[nodiscard]] virtual int CreateButton(PageButton*& out) = 0;
+    // A button of the element in the page the device shows: its own clicks
+    // (the key setup's "Click button" while it has the keyboard) are the
+    // element's clicks. Without a device it reports to no one.
+    [[nodiscard]] virtual int CreateButton(PageButton*& out, DrawingDevice* device, MarkupElement* element) = 0;
     [[nodiscard]] virtual int CreateScrollContainer(PageScrollContainer*& out) = 0;
 };
 
