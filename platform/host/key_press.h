@@ -12,10 +12,13 @@ struct KeyPress {
     bool alt = false;
 };
 
-// Reads a key as the key setup files name it: a letter or digit ("U"), or
-// a key name ("DOWN", "ENTER", "PAGEDOWN", "F5"), after any of the
-// modifiers "Shift", "Ctrl" and "Alt" separated by spaces ("Shift TAB");
-// names are compared without regard to case. False for anything else.
+// Reads a key as the key setup files name it: a letter or digit ("U"), a
+// key name ("DOWN", "ENTER", "PAGEDOWN", "F5"), or a character the
+// keyboard types ("-", and "PLUS", "COMMA", "SEMICOLON" for "+", "," and
+// ";"), after any of the modifiers "Shift", "Ctrl" and "Alt" separated by
+// spaces ("Shift TAB"); names are compared without regard to case. A
+// character that is a key's shifted one is that key with Shift ("PLUS" is
+// Shift with "=" on this keyboard). False for anything else.
 bool ParseKeyPress(const std::string& text, KeyPress& out);
 
 }  // namespace host

@@ -23,6 +23,10 @@ constexpr KeyCharRow kKeyChars[] = {
 
 constexpr char16_t kShiftedDigits[] = u")!@#$%^&*(";
 
+bool IsNumericPadKey(unsigned virtual_key) {
+    return virtual_key >= 0x60 && virtual_key <= 0x6F;
+}
+
 }  // namespace
 
 char16_t MapVirtualKeyToChar(unsigned virtual_key) {
@@ -46,6 +50,22 @@ char16_t KeyToCharacter(unsigned virtual_key, bool shift, bool control) {
     for (const KeyCharRow& row : kKeyChars)
         if (row.key == virtual_key) return shift ? row.shifted : row.plain;
     return 0;
+}
+
+bool KeyForCharacter(char16_t character, unsigned& virtual_key, bool& shift) {
+    for (unsigned digit = 0; digit < 10; ++digit) {
+        if (kShiftedDigits[digit] != character) continue;
+        virtual_key = u'0' + digit;
+        shift = true;
+        return true;
+    }
+    for (const KeyCharRow& row : kKeyChars) {
+        if (IsNumericPadKey(row.key) || (row.plain != character && row.shifted != character)) continue;
+        virtual_key = row.key;
+        shift = row.plain != character;
+        return true;
+    }
+    return false;
 }
 
 }  // namespace host

@@ -12,4 +12,9 @@ char16_t MapVirtualKeyToChar(unsigned virtual_key);
 // Control with a letter gives the control character 1 to 26.
 char16_t KeyToCharacter(unsigned virtual_key, bool shift, bool control);
 
+// The key of the main keyboard (not the numeric pad) that types the
+// character other than a letter or digit, and whether Shift is held for
+// it; false when no key does.
+bool KeyForCharacter(char16_t character, unsigned& virtual_key, bool& shift);
+
 }  // namespace host

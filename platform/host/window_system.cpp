@@ -487,8 +487,7 @@ bool WindowSystem::PressKeyInDialog() {
     return true;
 }
 
-void WindowSystem::PressNextKey() {
-    const KeyPress& press = config_.keys[keys_pressed_++];
+void WindowSystem::InjectKeyPress(const KeyPress& press) {
     const unsigned modifiers[] = {press.shift ? kVkShift : 0, press.control ? kVkControl : 0, press.alt ? kVkMenu : 0};
     for (unsigned modifier : modifiers)
         if (modifier) InjectKey(modifier, true);
@@ -496,6 +495,10 @@ void WindowSystem::PressNextKey() {
     InjectKey(press.virtual_key, false);
     for (unsigned modifier : modifiers)
         if (modifier) InjectKey(modifier, false);
+}
+
+void WindowSystem::PressNextKey() {
+    InjectKeyPress(config_.keys[keys_pressed_++]);
     // What the key changes gets a longest wait of its own.
     screenshot_deadline_ = TickCount() + kPageDoneLongestWaitMs;
 }

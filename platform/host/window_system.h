@@ -168,6 +168,8 @@ public:
     // Input as a backend or a test feeds it. Key events go to the focus
     // window; a key-down while the key is already down is an auto-repeat.
     void InjectKey(unsigned virtual_key, bool down);
+    // The key pressed and released with its modifiers held around it.
+    void InjectKeyPress(const KeyPress& press);
     void InjectChar(char16_t character);
     // A mouse message (WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP) at a
     // screen point: it goes to the topmost shown window there (none when

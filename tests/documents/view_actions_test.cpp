@@ -7,10 +7,13 @@
 #include "doctree/element/markup_element.h"
 #include "documents/document/content_document.h"
 #include "documents/window/window_manager.h"
+#include "platform/host/key_press.h"
+#include "platform/host/window_system.h"
 #include "platform/input/action_names.h"
 #include "platform/input/focus_target.h"
 #include "platform/input/input_router.h"
 #include "platform/input/user_action.h"
+#include "platform/windows/view_window.h"
 #include "render/device/drawing_device.h"
 #include "viewed_page_fixture.h"
 
@@ -66,6 +69,29 @@ TEST_F(ViewActionsTest, TheZoomKeysOfTheKeySetupFileReachTheFocusedView) {
     EXPECT_EQ(window_->GetScale(), 150);
     EXPECT_EQ(GlobalInputRouter->OnKeyPress(u'0', kStrokeCtrl, 1), 1);
     EXPECT_EQ(window_->GetScale(), 100);
+}
+
+// The zoom keys as the keyboard gives them, through the window system's
+// input queue and the key translation: "+" is Shift with "=" on the
+// keyboard, which the key setup file binds beside its "+".
+TEST_F(ViewActionsTest, TheZoomKeysTypedOnTheKeyboardZoomTheView) {
+    ASSERT_NE(Show("<p>Zoomed</p>", 0), nullptr);
+    host::SetFocus(window_->GetDrawingDevice()->GetViewWindow()->GetWindow());
+    GlobalInputRouter->SetKeyboardFocus(window_->GetFocusTarget(), 0);
+    ASSERT_EQ(GlobalInputRouter->GetFocusedTarget(), window_->GetFocusTarget());
+    window_->SetScale(150);
+    struct Case {
+        const char* keys;
+        int scale;
+    };
+    const Case cases[] = {{"Ctrl PLUS", 160}, {"Ctrl -", 150}, {"Ctrl Shift =", 160}, {"Ctrl 0", 100}};
+    for (const Case& test : cases) {
+        host::KeyPress press;
+        ASSERT_TRUE(host::ParseKeyPress(test.keys, press)) << test.keys;
+        system_->InjectKeyPress(press);
+        DrainThroughRouter();
+        EXPECT_EQ(window_->GetScale(), test.scale) << test.keys;
+    }
 }
 
 // Windows without a user interface: their views have no window.
