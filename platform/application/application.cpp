@@ -116,6 +116,12 @@ int Application::OnUserAction(UserAction* action) {
             // has nowhere else to go here.
             if (controller && controller->CanGoBack()) controller->GoBack();
             return 1;
+        case kActionForward:
+            // The key files and the device's forward command name this
+            // action; the window goes forward as its menu command does
+            // (nothing at the newest page).
+            if (controller) (void)controller->GoForward();
+            return 1;
         case kActionEnableHandheldMode:
         case kActionDisableHandheldMode: {
             if (!controller) return 1;

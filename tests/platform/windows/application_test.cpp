@@ -5,6 +5,7 @@
 #include "platform/application/ui_document_window.h"
 #include "platform/host/menu.h"
 #include "platform/host/menu_bar.h"
+#include "platform/input/action_names.h"
 #include "platform/input/user_action.h"
 #include "platform/network/connection_manager.h"
 #include "platform/shell_windows.h"
@@ -96,6 +97,26 @@ TEST_F(ApplicationTest, CyclesThroughTheWindowsAndTogglesFullScreen) {
     EXPECT_EQ(host_.windows.back()->layout_mode, 2);
     velka::UserAction unknown(7);
     EXPECT_EQ(GlobalApplication.OnUserAction(&unknown), 0);
+}
+
+TEST_F(ApplicationTest, BackAndForwardMoveThroughTheCurrentWindowsHistory) {
+    OpenWindow();
+    GlobalApplication.CurrentWindow()->GetTopLevelWindow()->Activate(0);
+    CoreWindowDouble& window = *host_.Last();
+    window.current = 3;
+    window.highest = 3;
+    velka::UserAction back(velka::kActionBack);
+    velka::UserAction forward(velka::kActionForward);
+    EXPECT_EQ(GlobalApplication.OnUserAction(&forward), 1);
+    EXPECT_EQ(window.current, 3) << "nothing after the newest page";
+    for (int expected : {2, 1}) {
+        EXPECT_EQ(GlobalApplication.OnUserAction(&back), 1);
+        EXPECT_EQ(window.current, expected);
+    }
+    for (int expected : {2, 3, 3}) {
+        EXPECT_EQ(GlobalApplication.OnUserAction(&forward), 1);
+        EXPECT_EQ(window.current, expected);
+    }
 }
 
 TEST_F(ApplicationTest, TypedAddressesOpenOnceTheConnectionIsUp) {
