@@ -123,6 +123,19 @@ std::string WidgetBoxesPage() {
     return page + "</div><p>After the box.</p>";
 }
 
+// A long page of links with a box that scrolls by its own bar.
+std::string LinksPage() {
+    std::string page = "<title>Links</title>";
+    for (int i = 1; i <= 30; ++i) {
+        page += "<p><a href=\"next.html\">Link " + std::to_string(i) + "</a> of a long page of links.</p>\n";
+        if (i != 3) continue;
+        page += "<div style=\"overflow: auto; height: 60px; border: 1px solid #336699\">";
+        for (int line = 1; line <= 10; ++line) page += "Line " + std::to_string(line) + " in the box<br>";
+        page += "</div>\n";
+    }
+    return page;
+}
+
 const std::vector<Page>& FixturePages() {
     static const std::vector<Page> pages = {
         {"headings",
@@ -358,6 +371,10 @@ const std::vector<Page>& FixturePages() {
          "<option selected>Pear</optgroup><option>Plain<optgroup label=\"Trees\"><option>Oak<option>Birch"
          "</optgroup></select> <select><optgroup label=\"Nuts\"><option>Hazel</optgroup></select></form>",
          true},
+        // A user's keys on a long page of links: zoomed in, a page down
+        // (the bar's thumb moves), and the highlight moved link by link
+        // to the eighth.
+        {"zoomed_scrolled", LinksPage(), false, {}, {"Ctrl PLUS", "PAGEDOWN", "U", "U", "U", "U", "U", "U", "U", "U"}},
         // The link followed by the keys.
         {"followed_link", "<p>Words before <a href=\"next.html\">the first link</a>.</p>", false, {}, {"U", "ENTER"}},
         // The arrow keys move the highlight: two presses to the right step
@@ -417,7 +434,7 @@ protected:
         std::string shot = base + ".png";
         std::string options = " --headless --exit-after 60000 --profile " + profile;
         if (desktop) options += " --menu-command " + std::to_string(velka::kCommandToggleFitToScreen);
-        for (const std::string& key : page.keys) options += " --key " + key;
+        for (const std::string& key : page.keys) options += " --key '" + key + "'";
         int status = -1;
         // The task bar shows a fixed time, so that shots do not change by
         // the minute.
