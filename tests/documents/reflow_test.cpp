@@ -1,6 +1,6 @@
 // A loaded page reflows on the window's reflow message: once per posted
 // message however many changes asked for it, 200 ms late while the page
-// loads; style sheets hold the reflow back until they arrive or the wait
+// loads (and at once when the load ends first); style sheets hold the reflow back until they arrive or the wait
 // ends; what waits for the end of a reflow is told once.
 
 #include <cstdlib>
@@ -115,6 +115,23 @@ TEST_F(ReflowTest, WhileThePageLoadsTheReflowWaits200Ms) {
     EXPECT_EQ(document->LayoutPassCount(), passes + 1);
     handler_->Finish();
     Drain();
+}
+
+// The delay only spares passes while data arrives: a reflow still held
+// back when the load ends runs at once, not 200 ms after it was asked for.
+TEST_F(ReflowTest, AReflowHeldBackByTheLoadRunsAtOnceWhenTheLoadEnds) {
+    TopLevelDocument* document = Load(false);
+    ASSERT_NE(document, nullptr);
+    document->PostReflowMessage();
+    Drain();
+    int passes = document->LayoutPassCount();
+    handler_->Finish();
+    Drain();
+    EXPECT_NE(window_->Holder()->LoadState(), DocumentHolder::kShown);
+    EXPECT_EQ(document->LayoutPassCount(), passes + 1) << "the load's end brought the reflow forward";
+    EXPECT_FALSE(document->IsLayoutPending());
+    RunFor(300);
+    EXPECT_EQ(document->LayoutPassCount(), passes + 1) << "and it ran once";
 }
 
 TEST_F(ReflowTest, StyleSheetsHoldTheReflowUntilTheyArrive) {

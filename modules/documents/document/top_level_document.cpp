@@ -458,6 +458,8 @@ int TopLevelDocument::OnAllLoaded() {
     // parser) has nothing new to paint.
     InvalidateView();
     if (holder_) holder_->DocumentLoaded();
+    // A reflow still held back by the loading delay comes at once.
+    if (reflow_posted_) PostReflowMessage();
     // The frame that shows this document hears of it.
     if (DocumentBase* parent = GetParentDocument(); parent && parent->GetKind() == kKindTopLevel)
         static_cast<TopLevelDocument*>(parent)->FrameDocumentLoaded(frame_id_);

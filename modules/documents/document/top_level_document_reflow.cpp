@@ -35,6 +35,9 @@ namespace {
 // A reflow asked for while the page loads waits this long, so that many
 // changes share one pass.
 constexpr int kLoadingReflowDelayMs = 200;
+// The posted flag's values: posted to come at once, or with the delay.
+constexpr int kReflowPostedAtOnce = 1;
+constexpr int kReflowPostedLate = 2;
 // Style sheets hold the layout back at most this long.
 constexpr int kStyleSheetWaitMs = 2000;
 // The reflow-dirty bits of an element.
@@ -81,15 +84,22 @@ bool MatchUnstyledElements(MarkupElement* root, DocumentTree* tree, const StyleD
 }  // namespace
 
 void TopLevelDocument::PostReflowMessage() {
-    if (reflow_posted_ || destroying_) return;
+    if (destroying_) return;
+    bool loading = holder_ && holder_->LoadState() == DocumentHolder::kShown;
+    // The delay only spares passes while data still arrives: a reflow
+    // posted late comes at once when asked for again after the load.
+    if (reflow_posted_ && (reflow_posted_ != kReflowPostedLate || loading)) return;
     MessageDispatcher* dispatcher = GetMessageDispatcher();
     if (!dispatcher) return;
-    int delay = holder_ && holder_->LoadState() == DocumentHolder::kShown ? kLoadingReflowDelayMs : 0;
     auto frame = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(frame_id_));
-    if (dispatcher->PostDelayedMessage(MSG_REFLOW, frame, 0, delay))
-        reflow_posted_ = 1;
-    else
+    if (reflow_posted_) dispatcher->RemoveDelayedMessage(MSG_REFLOW, frame, 0);
+    int delay = loading ? kLoadingReflowDelayMs : 0;
+    if (dispatcher->PostDelayedMessage(MSG_REFLOW, frame, 0, delay)) {
+        reflow_posted_ = loading ? kReflowPostedLate : kReflowPostedAtOnce;
+    } else {
+        reflow_posted_ = 0;
         MemoryManager::ReportStatus(kStatusOutOfMemory);
+    }
 }
 
 void TopLevelDocument::PostFramesetReflowMessage() {
