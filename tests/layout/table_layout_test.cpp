@@ -285,6 +285,21 @@ TEST_F(TableLayoutTest, PercentageHeightsInCellsCountFromTheSettledRows) {
               "            line 0,0 20/20 h20 b15\n");
 }
 
+TEST_F(TableLayoutTest, NestedPercentageTablesSettleInTheOutermostPass) {
+    // Tables of height 100 % nested 50 deep in a table of 300: the block at
+    // the bottom takes the outer row's 300 once the outer table's rows are
+    // settled, not one more pass per level.
+    MarkupElement* root = Root();
+    MarkupElement* at = root;
+    for (int i = 0; i < 50; ++i) {
+        MarkupElement* table = Table(at, std::u16string(kTight) + (i == 0 ? u";height:300px" : u";height:100%"));
+        at = Cell(Row(Body(table)), u"", kBare);
+    }
+    Text(Element(kTagDiv, at, u"display:block;height:100%"), u"ab");
+    std::string dump = BelowRoot(root, 240);
+    EXPECT_NE(dump.find("DIV 0,0 20x300\n"), std::string::npos) << dump.substr(dump.rfind("TABLE"));
+}
+
 TEST_F(TableLayoutTest, AFloatAroundATableTakesTheTableWidth) {
     // A box that shrinks to its content wants the table's width without
     // line breaks, not the width the table was first offered.

@@ -180,6 +180,13 @@ void TableCellBox::UpdateContainerExtent(LayoutContext* context, int positive, i
 int TableCellBox::GetPercentageHeightRoom() {
     if (!placed_ || !row_ || !table_ || !table_->IsPassRunning() || table_->IsLinear() || row_->IsWrapped()) return -1;
     if (!table_->HasSpecifiedHeight() && !row_->HasPixelHeight() && row_->Percent() == 0) return -1;
+    // A table whose own height is a percentage inside another table's cell
+    // lets the question through to that cell: nested tables then settle in
+    // the outer table's percentage pass, not in one pass per level.
+    if (table_->HasPercentageHeight())
+        for (MarkupElement* up = table_->OwnerElement() ? table_->OwnerElement()->ParentElement() : nullptr; up;
+             up = up->ParentElement())
+            if (LayoutBox* box = up->GetLayoutBox(); box && box->IsTableCell()) return -1;
     if (!table_->InPercentPass()) {
         waits_for_height_ = true;
         table_->NoteCellWaitingForHeight();

@@ -106,6 +106,7 @@ public:
     bool IsPassRunning() const { return flags_ & kPassRunning; }
     bool InPercentPass() const { return flags_ & kPercentPass; }
     bool HasSpecifiedHeight() const { return specified_height_ >= 0; }
+    bool HasPercentageHeight() const { return flags_ & kPercentHeight; }
     // A cell's content waits for its row's settled height: once the rows
     // are settled the table lays out once more.
     void NoteCellWaitingForHeight() { flags_ |= kCellsWaitForHeight; }
