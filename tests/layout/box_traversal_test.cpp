@@ -251,6 +251,23 @@ TEST_F(BoxTraversalTest, APositionedBoxWithOffsetsIsWalkedFromItsContainingBlock
     EXPECT_NE(stored.find("answer 1 at 0,0\n"), std::string::npos) << "every move is undone";
 }
 
+// An absolutely positioned image with offsets inside a relatively
+// positioned block that stands 20 pixels down and 10 in: it counts from
+// that block, as a positioned DIV does, though it holds no content of its
+// own to walk.
+TEST_F(BoxTraversalTest, APositionedImageWithOffsetsIsWalkedFromItsContainingBlock) {
+    MarkupElement* root = Element(kTagDiv, nullptr, kRoot);
+    Text(Element(kTagP, root, u"display:block"), u"aa");
+    MarkupElement* outer = Element(kTagDiv, root, u"display:block;position:relative;margin-left:10px");
+    Element(kTagImg, outer, u"display:inline;position:absolute;left:9px;top:30px;width:20px;height:20px");
+    Text(Element(kTagDiv, outer, u"display:block;position:absolute;left:5px;top:7px;width:50px;height:10px"), u"y");
+    ASSERT_EQ(Layout(root, 240).substr(0, 4), "DIV ");
+    std::string stored = Walk(root, 0);
+    EXPECT_NE(stored.find("enter IMG @19,50\nleave IMG @19,50\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("enter DIV @15,27\n"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("answer 1 at 0,0\n"), std::string::npos) << "every move is undone";
+}
+
 // An inline element over two lines offers the walker a piece of each line:
 // the text's height (ascent 15, descent 4) with its vertical padding and
 // border around the baseline; its left edge (margin 4, then border 1 and

@@ -209,8 +209,8 @@ int AbsoluteBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {
     // (dx, dy) moves the stacking origin, (fx, fy) corrects the place the
     // walk reached the box at.
     bool stacking = GetContainer() != nullptr || GetTableContent() != nullptr;
-    int fx = stacking ? walker->OffsetX() : 0;
-    int fy = stacking ? walker->OffsetY() : 0;
+    int fx = walker->OffsetX();
+    int fy = walker->OffsetY();
     int dx = X();
     int dy = Y();
     bool fixed = IsFixed();
