@@ -79,7 +79,11 @@ private:
     }
     StepAnswer ConvertTop(FrameKind kind) { return Convert(kind, frame_->stack_count - 1); }
 
-    ScriptObject* Global() { return context_->GlobalObject(); }
+    // The global object ends the frame's scope chain: found once a frame.
+    ScriptObject* Global() {
+        if (!global_) global_ = context_->GlobalObject();
+        return global_;
+    }
 
     // A conditional jump from the word index ip: answers false when a
     // backward jump used up the budget (the frame then resumes at the
@@ -207,6 +211,7 @@ private:
     // Only WITH changes it while the frame executes: whatever runs inside a
     // step (a call answered at once included) restores the chain.
     ScopeNode* scope_ = nullptr;
+    ScriptObject* global_ = nullptr;
     // The frame Run's answer belongs to (the frame it started on, or a
     // caller it returned to), and how many code frames of calls run here
     // above it (each call's caller frame waits with kCallDone, as the run
@@ -259,6 +264,7 @@ inline void Interpreter::EnterFrame(ScriptFrame* frame) {
     code_ = static_cast<CodeObject*>(frame->target);
     words_ = code_->code;
     scope_ = nullptr;
+    global_ = nullptr;
     call_this_at_ = kNoCallThis;
 }
 
