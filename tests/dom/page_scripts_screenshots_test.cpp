@@ -1,7 +1,8 @@
 // Pages whose scripts write into them, shown by the program itself
 // headless and compared with their golden pictures: written text lands in
-// place, a script written by a script runs before its writer goes on, a
-// long write lands whole, a script that does not compile is skipped,
+// place, a script written by a script runs before its writer goes on, the
+// page text behind a written tag cut off is read to its end even when a
+// script in it holds the parser, a long write lands whole, a script that does not compile is skipped,
 // NOSCRIPT content shows only where scripts cannot run, scripts queued
 // with delayed execution run in document order afterwards, and the string
 // a javascript: URL returns becomes the page. Hostile scripts
@@ -78,6 +79,13 @@ const std::vector<Page>& ScriptPages() {
          {{"twice.js",
            "var runs = (typeof runs == 'number' ? runs : 0) + 1;\n"
            "document.write('<p>' + (runs * 3 - 1) + ', written by the script file, run ' + runs + '</p>');\n"}}},
+        // The first script ends its text with a tag cut off: the page text
+        // behind it, the second script included, is read as written text,
+        // and the page goes on and ends after that script.
+        {"cut_tag_before_a_script",
+         "<p>1</p><script>document.write('<p>2, a cut tag follows:</p><')</script>"
+         "<script>document.write('<p>3, written by the second script</p>')</script>"
+         "<p>4, from the file after both scripts</p>"},
         {"half_written",
          "<h1>A page</h1><script>document.write('<p>This half is written by a script:</p><ul><li>one<li>two"
          "</ul>')</script><p>This half comes from the file.</p>"},

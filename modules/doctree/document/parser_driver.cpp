@@ -339,10 +339,12 @@ int ParserDriver::ProcessData(const UrlHandle& url, const char16_t* text, int co
     if (xml_ && !tree_.ErrorState() && (count > 0 || !more_to_come)) {
         ParseXmlText(text, count, !more_to_come, stopped);
         consumed = count;
-    } else if (tree_.ErrorState() || count == 0) {
+    } else if (tree_.ErrorState() || (count == 0 && !tree_.ScriptTracker()->HasGeneratedText())) {
         // Nothing to parse: the document goes on with the next slice or
         // when its scripts are done (the queued ones run once the whole
-        // document is there), or ends here.
+        // document is there), or ends here. Written text left (page text
+        // taken behind a cut-off tag, and a script in it held the parser)
+        // is read below.
         if (!more_to_come && !tree_.ErrorState() && tree_.ResumePendingScripts() == kStatusOutOfMemory)
             ReportBuildFailure(&tree_);
         if (rewound_) return 0;
