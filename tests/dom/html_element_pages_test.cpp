@@ -42,13 +42,16 @@ TEST_F(HtmlElementPagesTest, FocusAndBlurMoveTheHighlightAndTellTheElements) {
     EXPECT_NE(output.find("FOCUS FBfb"), std::string::npos) << output;
 }
 
+// Each page looks again every 20 ms until its frame's document has come: the
+// screenshot waits for a timer due that soon, not for one due later.
 TEST_F(HtmlElementPagesTest, FramesShowTheirDocumentAndWindow) {
     const std::string iframe = Run(
         "iframe",
         "<title>iframe</title><iframe id=\"f\" src=\"inner.html\" width=\"200\" height=\"80\"></iframe><script>"
-        "setTimeout(function () { var f = document.getElementById('f'); var d = f.contentDocument;"
+        "function look() { var f = document.getElementById('f'); var d = f.contentDocument;"
+        " if (!d || !d.getElementById('in')) { setTimeout(look, 20); return; }"
         " throw new Error('IFRAME ' + f + ' ' + d + ' ' + f.contentWindow + ' ' +"
-        " (d ? d.getElementById('in').innerHTML : 'none')); }, 300);</script>",
+        " d.getElementById('in').innerHTML); } setTimeout(look, 20);</script>",
         {{"inner.html", kInner}});
     EXPECT_NE(iframe.find("IFRAME [object HTMLIFrameElement] [object HTMLDocument] [object Window] inside the frame"),
               std::string::npos)
@@ -56,9 +59,10 @@ TEST_F(HtmlElementPagesTest, FramesShowTheirDocumentAndWindow) {
     const std::string frameset = Run(
         "frameset",
         "<html><head><title>frameset</title><script>"
-        "setTimeout(function () { var f = document.getElementsByTagName('frame')[1]; var d = f.contentDocument;"
-        " throw new Error('FRAMESET ' + f + ' ' + (d ? d.getElementById('in').innerHTML : 'none') + ' ' +"
-        " (f.document === d) + ' ' + f.name); }, 300);"
+        "function look() { var f = document.getElementsByTagName('frame')[1]; var d = f && f.contentDocument;"
+        " if (!d || !d.getElementById('in')) { setTimeout(look, 20); return; }"
+        " throw new Error('FRAMESET ' + f + ' ' + d.getElementById('in').innerHTML + ' ' +"
+        " (f.document === d) + ' ' + f.name); } setTimeout(look, 20);"
         "</script></head><frameset cols=\"50%,50%\"><frame src=\"inner.html\" name=\"a\">"
         "<frame src=\"inner.html\" name=\"b\"></frameset></html>",
         {{"inner.html", kInner}});
