@@ -238,9 +238,8 @@ TEST_F(RealSiteTest, TheDocumentationOverHttpByKeyboardAndMenu) {
     EXPECT_NE(history.find("3.11.2 Documentation"), std::string::npos) << history.substr(0, 300);
 }
 
-// Alt RIGHT goes forward again to the page Alt LEFT left. (Disabled while
-// the key's action has no handler: the window stays on the index.)
-TEST_F(RealSiteTest, DISABLED_ForwardByKeyboardShowsTheFollowedPageAgain) {
+// Alt RIGHT goes forward again to the page Alt LEFT left.
+TEST_F(RealSiteTest, ForwardByKeyboardShowsTheFollowedPageAgain) {
     NginxServer nginx;
     ASSERT_TRUE(StartSite(nginx)) << "nginx did not start";
     Run("http://127.0.0.1:" + std::to_string(nginx.Port()) + "/py/index.html",
