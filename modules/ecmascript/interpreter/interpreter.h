@@ -180,6 +180,10 @@ private:
     // caller's frame result).
     StepAnswer LeaveCallee(int result);
     StepAnswer BuildApply();
+    // NEW_OBJECT and NEW_ARRAY: the object of a literal, as the realm's
+    // standard constructor makes it when constructed with no argument;
+    // made here when the loop's steps of that call fit in the budget, else
+    // through the call's frames.
     StepAnswer Construct(StandardClass which);
     StepAnswer Delete();
     StepAnswer In();

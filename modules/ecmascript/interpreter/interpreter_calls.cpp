@@ -1,3 +1,4 @@
+#include "ecmascript/builtins/array/array_object.h"
 #include "ecmascript/functions/activation_record.h"
 #include "ecmascript/functions/arguments_object.h"
 #include "ecmascript/functions/function_prototype.h"
@@ -345,6 +346,18 @@ StepAnswer Interpreter::Construct(StandardClass which) {
     ScriptObject* global = Global();
     ScriptObject* constructor = StandardConstructor(global, which);
     if (!constructor) return Raise(kTypeError, kTextNoConstruct);
+    if (context_->budget >= kLoopSteps) {
+        // What the constructor answers when constructed with no argument:
+        // an empty object or array of its realm, this frame's global
+        // object. The loop's steps of the construction are counted.
+        ScriptObject* prototype = StandardPrototype(global, which);
+        ScriptObject* made = which == StandardClass::kArray ? NewArrayObject(prototype)
+                                                            : NewObject(prototype, ClassId::kObject);
+        context_->budget -= kLoopSteps;
+        Push(ScriptValue::Object(made));
+        frame_->status = kFrameReturned;
+        return StepAnswer::Next();
+    }
     context_->PushThis(global);
     context_->PushContinuation(ResumeWord(current_, ResumeMode::kCallDone));
     context_->PushFrame(FrameKind::kConstruct, constructor);

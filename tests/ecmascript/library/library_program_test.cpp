@@ -78,6 +78,30 @@ TEST_F(LibraryTest, Arrays) {
     ExpectTable(kArrays, std::size(kArrays));
 }
 
+// Object and array literals are made as the realm's own Object and Array
+// constructors make them, whatever the global names hold, and they count
+// the run loop's steps of that constructor call: the program stops where
+// it stopped when every literal was made through the call's frames, and
+// runs in as many slices at every budget.
+TEST_F(LibraryTest, LiteralsAreMadeAsTheRealmsConstructorsMakeThem) {
+    const std::u16string source =
+        u"var A = Array, O = Object; Array = null; Object = null; var r = 0;"
+        u"for (var i = 0; i < 5; i++) {"
+        u"  var a = [i, 1], o = {p: i}; r += (a instanceof A) + (o instanceof O) + a.length + o.p"
+        u"} Array = A; Object = O; r";
+    // The slices each budget from 1 to 12 takes when every literal is a
+    // call of the constructor through frames.
+    constexpr int kRuns[] = {82, 55, 41, 33, 28, 24, 21, 19, 17, 15, 14, 13};
+    for (int32_t budget = 1; budget <= 12; ++budget) {
+        int runs = 0;
+        ASSERT_EQ(RunSource(source, budget, &runs), RunStatus::kValue) << budget;
+        EXPECT_EQ(CompletionText(), u"30") << budget;
+        EXPECT_EQ(runs, kRuns[budget - 1]) << budget;
+        EXPECT_EQ(context_->this_values.count, 1);
+        EXPECT_EQ(context_->scope_chains.count, 1);
+    }
+}
+
 // join calls each object element's toString (toLocaleString) and wants a
 // string or an object back.
 constexpr ProgramCase kJoins[] = {
