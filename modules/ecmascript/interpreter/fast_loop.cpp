@@ -523,8 +523,10 @@ put_property: {
     if (PropertySlot slot = PlainOwnProperty(object, name, words + ip - 1); slot.segment) {
         slot.segment->SetValue(slot.slot, top[-1]);
     } else {
+        // Only an object a host backs has a restartable form of its own.
         frame_->stack_count = static_cast<uint32_t>(top - base);
-        put_answer = object->PutNameRestartable(name, top[-1], object, 0);
+        put_answer = (*HeaderOfCell(object) & kHeaderHostBacked) ? object->PutNameRestartable(name, top[-1], object, 0)
+                                                                 : object->PutName(name, top[-1], object, 0);
         put_count = 2;
         if (put_answer != PutAnswer::kDone) goto put_failed;
     }
@@ -592,11 +594,12 @@ return_:
     goto stepped;
 put_index: {
     // An element of an array literal, put by the array's own put (which
-    // may allocate: the collector sees the stack in the frame).
+    // may allocate: the collector sees the stack in the frame). No host
+    // backs the array, so the put needs no restartable form.
     if (!PlainElements(top[-2])) goto step;
     frame_->stack_count = static_cast<uint32_t>(top - base);
     ScriptObject* array = top[-2].AsObject();
-    put_answer = array->PutIndexRestartable(static_cast<uint32_t>(InstructionS24(word)), top[-1], array, 0);
+    put_answer = array->PutIndex(static_cast<uint32_t>(InstructionS24(word)), top[-1], array, 0);
     put_count = 2;
     if (put_answer != PutAnswer::kDone) goto put_failed;
     top -= 2;

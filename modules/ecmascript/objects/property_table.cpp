@@ -352,23 +352,30 @@ void PropertyTable::InsertIndexAt(uint32_t position, uint32_t index, unsigned at
     if (appended) directory->Items()[directory->count++] = spare;
 }
 
+bool PropertyTable::LinearHoldsIndexFrom(uint32_t index) const {
+    // The last index of each segment is the highest it holds, so only that
+    // one is compared.
+    for (const PropertySegment* segment = &root_; segment; segment = segment->next) {
+        for (int slot = segment->UsedSlots(); slot-- > 0;) {
+            if (!segment->IsIndex(slot)) continue;
+            if (segment->Index(slot) >= index) return true;
+            break;
+        }
+    }
+    return false;
+}
+
 bool PropertyTable::AppendIndex(uint32_t index, unsigned attributes, ScriptValue value) {
     if (!IsSplit()) {
         // Indices ascend among the entries, and an appended one goes after
-        // every entry, as InsertIndexAt places an index above all others:
-        // the last index of each segment is the highest it holds, so only
-        // that one is compared. Entries fill the chain from its start: the
-        // free slots are the last segment's.
-        PropertySegment* last = &root_;
-        int used = 0;
-        for (PropertySegment* segment = &root_; segment; segment = segment->next) {
-            last = segment;
-            used = segment->UsedSlots();
-            for (int slot = used; slot-- > 0;) {
-                if (!segment->IsIndex(slot)) continue;
-                if (segment->Index(slot) >= index) return false;
-                break;
-            }
+        // every entry, as InsertIndexAt places an index above all others.
+        // Entries fill the chain from its start: the free slots are the
+        // last segment's. When the last entry is an index (an array being
+        // filled), it is the highest.
+        PropertySegment* last = LastSegment(&root_);
+        int used = last->UsedSlots();
+        if (used > 0 && last->IsIndex(used - 1) ? last->Index(used - 1) >= index : LinearHoldsIndexFrom(index)) {
+            return false;
         }
         if (used < kSegmentSlots) {
             last->attributes[used] = SlotAttributes(attributes, value, true);

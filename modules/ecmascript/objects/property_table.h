@@ -167,6 +167,8 @@ private:
     [[gnu::noinline]] bool FindUncachedName(const InternedName* name, PropertySlot* out) const;
     bool FindNameInSegments(uintptr_t key, PropertySlot* out) const;
     int ChainLength() const;
+    // Linear layout: whether the table holds the index or one above it.
+    bool LinearHoldsIndexFrom(uint32_t index) const;
     // Stores the entry after the last one of the linear layout, converting
     // to the split layout when the chain grows too long.
     void AppendLinear(const Entry& entry);

@@ -223,6 +223,12 @@ TEST_F(PropertyTableGrowthTest, AnAppendedIndexGoesAboveTheHighestWhereverNamesF
         {2, {1}, 5, 2, true},
         {3, {5, 6, 7}, 1, 6, false},
         {3, {5, 6, 7}, 1, 8, true},
+        // The last entry is an index: only it is compared.
+        {1, {0, 1, 2, 3, 4, 5}, 0, 6, true},
+        {1, {0, 1, 2, 3, 4, 5}, 0, 5, false},
+        {1, {0, 1, 2, 3, 4, 5}, 0, 3, false},
+        {3, {5, 6, 7}, 0, 7, false},
+        {3, {5, 6, 7}, 0, 8, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.names_before << " names, " << c.indices.size() << " indices, "
