@@ -34,10 +34,13 @@ namespace velka {
         ValueArrayNode* values;
         if (code->flags & kTemplateSharesStack) {
             values = context->TakeValueNode();
-            caller_frame->FillTo(c);
+            // The arguments past the parameters move above the slots; the
+            // slots after the arguments passed start undefined.
+            if (c > caller_frame->stack_capacity) caller_frame->Reserve(c);
             ScriptValue* stack = caller_frame->stack_data;
             for (uint32_t j = x; j-- > 0;) stack[r + j] = stack[f + j];
             for (uint32_t i = k; i < r; ++i) stack[i] = ScriptValue::Undefined();
+            caller_frame->stack_count = c;
             values->values = stack;
             values->count = c;
         } else {
