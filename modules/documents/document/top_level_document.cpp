@@ -51,6 +51,7 @@ TopLevelDocument::TopLevelDocument(DocumentHolder* holder, const UrlHandle& url,
         images_loaded_ = window->LoadImages() != 0;
         images_shown_ = window->ShowImages() != 0;
     }
+    reloaded_ = holder && holder->Reloading();
     UpdateLayoutMode();
 }
 
@@ -186,6 +187,7 @@ int TopLevelDocument::LoadDocument(const UrlHandle& url, bool keep_inline_loads,
     SetUrl(url);
     RunDeferredActions();
     if (!keep_inline_loads) DropInlineLoads();
+    reloaded_ = holder_ && holder_->Reloading();
     characters_fed_ = 0;
     pending_style_sheets_ = 0;
     narrow_width_limit_ = 0;

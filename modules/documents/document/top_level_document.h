@@ -531,6 +531,14 @@ private:
     // Whether the small-screen rules keep a resource of another host away
     // (unless the preference of its kind lets such resources in).
     bool IsForeignResourceRefused(const UrlHandle& url, bool foreign_allowed);
+    // Whether the stored content of the URL must be fetched again before
+    // the page uses it: the server asked for revalidation, the page is
+    // being reloaded, or the stored copy has expired.
+    bool MustReloadInline(const UrlHandle& url);
+    // Asks the URL's content for the window's dispatcher as an inline load
+    // of this page, again from the server (asking whether it changed) when
+    // reload is set: the URL layer's answer, negative when it refused.
+    int RequestInlineContent(UrlRecord* target, MessageDispatcher* dispatcher, bool reload);
     void MarkLoadStarted(InlineLoadRecord* load);
     void MarkLoadStopped(InlineLoadRecord* load);
     int CountStyleSheetUses(InlineLoadRecord* load);
@@ -603,6 +611,10 @@ private:
     ListHead offline_loads_;
     InlineLoadIndex inline_load_index_;
     int inline_loads_started_ = 0;
+    // Made or loaded anew while its holder reloaded: the resources it
+    // uses are fetched anew (the page may be laid out after the holder's
+    // load ended).
+    bool reloaded_ = false;
     // The window's image mode as this document last followed it.
     bool images_loaded_ = true;
     bool images_shown_ = true;

@@ -29,7 +29,6 @@
 #include "render/device/drawing_device.h"
 #include "render/images/image.h"
 #include "style/context/layout_context.h"
-#include "url/loading/load_options.h"
 #include "url/names/url_type.h"
 #include "url/records/url_record.h"
 
@@ -138,7 +137,8 @@ int TopLevelDocument::StartImageLoad(InlineLoadRecord* load) {
         MarkLoadStopped(load);
         return kNotDone;
     }
-    if (target->GetLoadStatus() == kUrlLoaded) {
+    const bool reload = MustReloadInline(url);
+    if (target->GetLoadStatus() == kUrlLoaded && !reload) {
         UrlHandle used(url);
         used.Access(false);
         MarkLoadStopped(load);
@@ -153,9 +153,7 @@ int TopLevelDocument::StartImageLoad(InlineLoadRecord* load) {
         dispatcher->Subscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target)));
     MarkLoadStarted(load);
     load->ImageUse()->Record()->Reset();
-    LoadOptions options;
-    options.inline_load = true;
-    if (target->Load(dispatcher, url_, options) < 0) {
+    if (RequestInlineContent(target, dispatcher, reload) < 0) {
         dispatcher->Unsubscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target));
         MarkLoadStopped(load);
         return kNotDone;

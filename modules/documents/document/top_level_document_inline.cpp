@@ -22,7 +22,10 @@
 #include "documents/document/inline_image_use.h"
 #include "documents/document/inline_load_record.h"
 #include "documents/document/top_level_document.h"
+#include "documents/holder/document_holder.h"
+#include "documents/window/browser_window.h"
 #include "url/loading/load_options.h"
+#include "url/loading/url_load_state.h"
 #include "url/records/content_type.h"
 #include "url/records/url_record.h"
 #include "url/names/url_type.h"
@@ -53,6 +56,22 @@ UrlRecord* Target(const UrlHandle& url) {
     return url.IsEmpty() ? nullptr : url.Record()->GetFinalRecord(true);
 }
 
+// The holder's expiry check mode that never finds stored content expired.
+constexpr int kNoExpiryCheck = 2;
+
+// The window types without a history of their own (6 keeps one entry, 8
+// none) show what they are given with the resources stored for it.
+bool KeepsStoredContent(int window_type) {
+    return window_type == 6 || window_type == 8;
+}
+
+// The content types of pages that use resources of their own: HTML, XML,
+// WML and the two markups of the browser's own pages.
+bool IsMarkupContent(int code) {
+    return code == kContentHtml || code == kContentXml || code == kContentWml || code == kContentVkf ||
+           code == kContentCsr;
+}
+
 // Visits the enabled stylesheet LINK elements of the tree whose HREF loads
 // the record.
 template <typename Visit>
@@ -80,6 +99,34 @@ int TopLevelDocument::AddInlineLoad(InlineLoadRecord* load) {
     }
     load->AppendTo(&inline_loads_);
     return kStatusOk;
+}
+
+bool TopLevelDocument::MustReloadInline(const UrlHandle& url) {
+    UrlRecord* target = Target(url);
+    if (!target) return false;
+    if (const UrlLoadState* state = target->LoadState(); state && state->MustRevalidate()) return true;
+    if (target->GetLoadStatus() != kUrlLoaded) return false;
+    BrowserWindow* window = DocumentBase::GetWindow();
+    if (window && KeepsStoredContent(window->GetType())) return false;
+    // Offline, the stored copy is all there is.
+    if (IntegerPrefOrDefault(kPrefOfflineMode) && !IsFileUrl(url)) return false;
+    // Only a page of markup uses resources of its own; a text or image
+    // document shows its URL as it is.
+    UrlRecord* own = TargetRecord();
+    if (!own || !IsMarkupContent(own->ContentTypeCode())) return false;
+    if (reloaded_) return true;
+    DocumentHolder* holder = Holder();
+    const int mode = holder ? holder->ExpiryCheckMode() : kNoExpiryCheck;
+    return mode != kNoExpiryCheck && target->IsExpired(true, mode == 1);
+}
+
+int TopLevelDocument::RequestInlineContent(UrlRecord* target, MessageDispatcher* dispatcher, bool reload) {
+    LoadOptions options;
+    options.inline_load = true;
+    if (!reload) return target->Load(dispatcher, url_, options);
+    ReloadOptions again;
+    again.conditional = true;
+    return target->Reload(dispatcher, url_, options, again);
 }
 
 int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
@@ -112,7 +159,8 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
         StyleSheetArrived();
         return kNotDone;
     }
-    if (status == kUrlLoaded) {
+    const bool reload = made && MustReloadInline(url);
+    if (status == kUrlLoaded && !reload) {
         UrlHandle used(url);
         used.Access(false);
         return ProcessInlineLoad(load, 1) < 0 ? kStatusOutOfMemory : kApplied;
@@ -126,9 +174,7 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
     VELKA_RETURN_IF_FAILED(
         dispatcher->Subscribe(this, MSG_URL_LOADING_STATUS, reinterpret_cast<std::uintptr_t>(target)));
     MarkLoadStarted(load);
-    LoadOptions options;
-    options.inline_load = true;
-    (void)target->Load(dispatcher, url_, options);
+    (void)RequestInlineContent(target, dispatcher, reload);
     // Stored content answers at once.
     if (target->GetLoadStatus() == kUrlLoaded) return ProcessInlineLoad(load, 1) < 0 ? kStatusOutOfMemory : kApplied;
     return kStarted;

@@ -171,6 +171,8 @@ public:
     int RefreshTimerId() const { return refresh_timer_id_; }
     int Closing() const { return closing_; }
     int ExpiryCheckMode() const { return expiry_check_mode_; }
+    // The user reloads the page: what it uses is fetched anew.
+    bool Reloading() const { return reloading_ != 0; }
     void SetRecreatePending(int pending) { recreate_pending_ = pending; }
     int RecreatePending() const { return recreate_pending_; }
     void SetCurrentUrl(const UrlHandle& url) { current_url_ = url; }
