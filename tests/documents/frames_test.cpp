@@ -283,14 +283,15 @@ TEST_F(InlineFramesTest, AnIframeShowsItsPageInAFramePlacedOnItsBox) {
 
 // An OBJECT whose data is a page shows it in an inline frame on its box,
 // its fallback hidden; one whose data is missing, or of a type nothing
-// shows, keeps its placeholder and is no frame.
-TEST_F(InlineFramesTest, AnObjectOfAPageShowsItInAFrameAndOthersNone) {
+// shows, is no frame and shows its children instead.
+TEST_F(InlineFramesTest, AnObjectOfAPageShowsItInAFrameAndOthersTheirChildren) {
     Write("a.html", "<title>A</title><p>Page A.</p>");
     Write("blob.xyz", "Data of a kind no viewer shows.");
     Write("objects.html",
           "<p><object id=frame data=a.html width=100 height=60><span id=hidden>Fallback</span></object></p>"
-          "<p><object id=missing data=none.xyz>Missing</object></p>"
-          "<p><object id=unknown data=blob.xyz type=application/x-unknown>Unknown</object></p>");
+          "<p><object id=missing data=none.xyz><span id=missing_text>Missing</span></object></p>"
+          "<p><object id=unknown data=blob.xyz type=application/x-unknown><span id=unknown_text>Unknown</span>"
+          "</object></p>");
     TopLevelDocument* document = ShowFile("objects.html", 0);
     ASSERT_NE(document, nullptr);
     FrameNode* frame = document->InlineFrameRoot() ? document->InlineFrameRoot()->FirstChildNode() : nullptr;
@@ -305,6 +306,10 @@ TEST_F(InlineFramesTest, AnObjectOfAPageShowsItInAFrameAndOthersNone) {
     EXPECT_EQ(frame->GetAbsoluteX(), box.left);
     EXPECT_EQ(frame->GetAbsoluteY(), box.top);
     EXPECT_EQ(DumpBoxes(document, {u"hidden"}), "hidden -\n");
+    for (const char16_t* shown : {u"missing_text", u"unknown_text"}) {
+        const ElementRectangle text = BoxOf(document, shown);
+        EXPECT_GT(text.right - text.left, 20) << Narrow(shown) << " shows in place of the data";
+    }
     EXPECT_TRUE(window_->Holder()->IsLoaded());
 }
 

@@ -154,7 +154,7 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
     int status = target->GetLoadStatus();
     if (load->Stopped() && status != kUrlLoaded) {
         // A script whose load failed runs without its source; an OBJECT
-        // whose data failed keeps its placeholder.
+        // whose data failed shows its children.
         if (!sheet) return kApplied;
         StyleSheetArrived();
         return kNotDone;

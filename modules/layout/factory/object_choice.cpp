@@ -48,11 +48,15 @@ int ChooseObjectContent(MarkupElement* element, const CascadedProps& props, int 
         answer = resolver->ResolveObjectType(element, data, shown_type, false);
     }
     if (answer == kStatusOutOfMemory) return kStatusOutOfMemory;
-    if (answer != kTypeDecided) return kObjectChosen;
-    if (shown_type == kTagImg && document->ShowsImages()) {
-        choice = {ChooseBoxByDisplay(element, props, display, {}), ContentClass::kImage};
-    } else if (shown_type == kTagIframe && IsReplacedElementType(kTagIframe) && document->AdmitsInlineFrame(element)) {
-        choice = {ChooseBoxByDisplay(element, props, display, {}), ContentClass::kReplaced};
+    const BoxClass box = ChooseBoxByDisplay(element, props, display, {});
+    if (answer == kTypeDecided && shown_type == kTagImg && document->ShowsImages()) {
+        choice = {box, ContentClass::kImage};
+    } else if (answer == kTypeDecided && shown_type == kTagIframe && IsReplacedElementType(kTagIframe) &&
+               document->AdmitsInlineFrame(element)) {
+        choice = {box, ContentClass::kReplaced};
+    } else {
+        // Data the page cannot show: the OBJECT's children stand in for it.
+        choice = {box, ChooseContentByDisplay(element, props, display)};
     }
     return kObjectChosen;
 }

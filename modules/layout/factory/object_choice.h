@@ -14,10 +14,11 @@ inline constexpr int kObjectChosen = 1;
 // What an OBJECT shows once the type of its data is known, asked of the
 // side that classifies objects: data of an image type is shown as an image
 // (while the document shows images), data of a document type in an inline
-// frame (where the document admits one); everything else keeps the
-// placeholder box. While the type is
-// still open the data is loaded and the OBJECT gets no box until the type
-// arrives (it keeps the placeholder when the data cannot be loaded).
+// frame (where the document admits one); for everything else the OBJECT is
+// laid out as an ordinary element, so that its children show in place of
+// the data. While the type is still open the data is loaded and the OBJECT
+// gets no box until the type arrives (its children show when the data
+// cannot be loaded).
 // kObjectChosen with the choice set, the factory's kBoxFactoryDone for no
 // box now, or -2 when memory ran out.
 [[nodiscard]] int ChooseObjectContent(MarkupElement* element, const CascadedProps& props, int display,
