@@ -66,6 +66,20 @@ TEST_F(TabOrderTest, StopsAreLinksWithAnIndexAndShownEnabledControls) {
     EXPECT_FALSE(order_->IsStop(ById(u"t3")));
 }
 
+// The walk under a root (the current card of a deck) never leaves it,
+// either way.
+TEST_F(TabOrderTest, TheOrderUnderARootStaysInsideIt) {
+    Parse(u"<body><input id='before'><div id='card'><input id='c2' tabindex='2'><input id='c0'>"
+          u"<input id='c1' tabindex='1'></div><input id='after' tabindex='1'></body>");
+    MarkupElement* card = ById(u"card");
+    std::vector<std::string> ids;
+    for (MarkupElement* at = nullptr; ids.size() < 4;) ids.push_back(Id(at = order_->Next(card, at, true)));
+    EXPECT_EQ(ids, (std::vector<std::string>{"c1", "c2", "c0", "c1"}));
+    ids.clear();
+    for (MarkupElement* at = ById(u"c1"); ids.size() < 3;) ids.push_back(Id(at = order_->Next(card, at, false)));
+    EXPECT_EQ(ids, (std::vector<std::string>{"c0", "c2", "c1"}));
+}
+
 TEST_F(TabOrderTest, APageWithoutStopsHasNoOrder) {
     Parse(u"<body><p id='p'>text</p><a href='x'>link</a></body>");
     EXPECT_EQ(order_->Next(driver_->GetRootElement(), nullptr, true), nullptr);

@@ -3,6 +3,7 @@
 // and by font size, text blocks, a link scrolled out of view, and the keys
 // of the browser view that move it and open the highlighted link.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,32 @@ TEST_F(HighlightMovesTest, AnImageMapIsSteppedAreaByArea) {
     EXPECT_EQ(Id(content->GetHighlightedElement()), "after");
     auto previous = [&] { return window_->HighlightNextLink(false); };
     EXPECT_EQ(Moves(content, 3, previous), (std::vector<std::string>{"right", "left", "before"}));
+}
+
+// The tab key reaches the areas that carry a TABINDEX; the window shows an
+// area by its ALT text and TITLE, as it has no text of its own.
+TEST_F(HighlightMovesTest, AnAreaReachedByTabShowsItsAltTextAndTitle) {
+    TopLevelDocument* document = Show(
+        "<p><img usemap='%23m' width=60 height=30 alt=''></p>"
+        "<map name=m><area id=left tabindex=1 href='data:text/html,l' alt='Left half' title='Go left' "
+        "coords='0,0,30,30'><area id=right tabindex=2 href='data:text/html,r' alt='Right half' "
+        "coords='30,0,60,30'></map>",
+        0);
+    ASSERT_NE(document, nullptr);
+    ContentDocument* content = Content(document);
+    struct Step {
+        const char* id;
+        const char* link_text;
+        const char* status;
+    } steps[] = {{"left", "Left half", "status Left half \"Go left\""}, {"right", "Right half", "status Right half"}};
+    for (const Step& step : steps) {
+        viewing_.listener.Take();
+        ASSERT_EQ(document->MoveByTabIndex(true), 1) << step.id;
+        EXPECT_EQ(Id(content->HighlightTarget()), step.id);
+        EXPECT_EQ(LinkText(), step.link_text);
+        const std::vector<std::string> events = viewing_.listener.Take();
+        EXPECT_NE(std::find(events.begin(), events.end(), step.status), events.end()) << step.id;
+    }
 }
 
 TEST_F(HighlightMovesTest, HeadingsAreTheirTagsOrShortTextLargerThanTheBody) {

@@ -233,6 +233,9 @@ private:
     void MarkSelectedBoxes(bool selected);
     // Shows the link an A leads to as the window's link information.
     void ShowLinkOf(MarkupElement* link);
+    // Shows a map area the keyboard moved to by its ALT text and its TITLE
+    // as the window's link information.
+    void ShowAreaInfo(MarkupElement* area);
     // Whether an element can take the highlight in tab order, and its
     // index (its TABINDEX, 0 when absent).
     bool IsTabStop(MarkupElement* element) const;

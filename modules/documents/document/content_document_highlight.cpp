@@ -1,5 +1,6 @@
 // The keyboard highlight of a content document, its hovered, pressed and
 // focused elements, and the tab order.
+#include "doctree/document/document_tree.h"
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/element_types.h"
@@ -351,6 +352,16 @@ void ContentDocument::ShowLinkOf(MarkupElement* link) {
     ShowLinkInfo(url, link->GetAttrText(kAttrTitle, link->NamespaceIndex(), false, nullptr));
 }
 
+void ContentDocument::ShowAreaInfo(MarkupElement* area) {
+    BrowserWindow* window = GetWindow();
+    if (!window) return;
+    const int space = area->NamespaceIndex();
+    const char16_t* title = area->GetAttrText(kAttrTitle, space, false, nullptr);
+    const bool has_title = title && *title;
+    window->ShowLinkInfo(area->GetAttrText(kAttrAlt, space, false, nullptr), nullptr, has_title ? 1 : 0,
+                         has_title ? title : nullptr);
+}
+
 int ContentDocument::HighlightForKeyboard(MarkupElement* element, int mode, int refresh) {
     if (!element) return 0;
     RefreshHighlight(mode != 1, refresh);
@@ -368,6 +379,7 @@ int ContentDocument::HighlightForKeyboard(MarkupElement* element, int mode, int 
         IsImageButton(element)) {
         if (!HighlightElement(element, mode != 1, 0, 1, refresh)) return 0;
         Remember(focus_highlight_, element);
+        if (IsHtmlOf(element, kTagArea)) ShowAreaInfo(element);
         return 1;
     }
     return 0;
@@ -378,8 +390,13 @@ int ContentDocument::MoveByTabIndex(bool forward) {
     MarkupElement* root = GetRootElement();
     if (!driver || !root) return 0;
     // An element counts as shown while it has a layout box.
-    TabOrder order(driver->GetDocumentTree(), [](const MarkupElement* element) { return element->GetLayoutBox() != nullptr; });
-    return HighlightForKeyboard(order.Next(root, focus_highlight_, forward), 0, 1);
+    DocumentTree* tree = driver->GetDocumentTree();
+    TabOrder order(tree, [](const MarkupElement* element) { return element->GetLayoutBox() != nullptr; });
+    // In a deck the walk stays inside the card shown (a highlight left in
+    // another card starts it afresh).
+    MarkupElement* card = tree ? tree->WmlCurrentCard() : nullptr;
+    MarkupElement* current = card && !card->IsAncestorOf(focus_highlight_) ? nullptr : focus_highlight_;
+    return HighlightForKeyboard(order.Next(card ? card : root, current, forward), 0, 1);
 }
 
 }  // namespace velka

@@ -12,9 +12,11 @@ namespace {
 constexpr int kAboveEveryIndex = 0x8000;
 constexpr int kHighestIndex = 0x7FFF;
 
+// The walk stays inside the root's subtree (the current card of a deck).
 MarkupElement* Step(MarkupElement* root, MarkupElement* element, bool forward) {
     TreeNode* node = forward ? element->Next() : element->Prev();
-    return node == root ? nullptr : static_cast<MarkupElement*>(node);
+    if (node == root || (forward && node && node == root->NextSkipChildren())) return nullptr;
+    return static_cast<MarkupElement*>(node);
 }
 
 MarkupElement* First(MarkupElement* root, bool forward) {
