@@ -96,13 +96,29 @@ TEST_F(InlineImagesTest, ImagesTakeTheirSizeAndOneUrlIsOneRecordForEveryUse) {
     EXPECT_EQ(counts.total, 3);
     EXPECT_EQ(counts.loaded, 3);
 
-    // A second window with the same image shares the record and its image.
+    // A second window with the same image shares the record and its image;
+    // an image only it shows has a record of its own.
     BrowserWindow* first = window_;
-    TopLevelDocument* second = Show(Img("again", badge), 0);
+    TopLevelDocument* second = Show(Img("again", badge) + Img("own", ImageUrl("gif/plain_87a.gif", "gif")), 0);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(InlineImageRecord::Count(), 3);
+    EXPECT_EQ(InlineImageRecord::Count(), 4);
     EXPECT_EQ(Size(second, u"again"), badge_size);
     EXPECT_TRUE(window_ != first);
+
+    // A record goes with its last use: the second window's own image with
+    // that window, the shared ones with the first.
+    struct Closing {
+        BrowserWindow* window;
+        int records_left;
+    } closings[] = {{window_, 3}, {first, 0}};
+    for (const Closing& closing : closings) {
+        WindowController* controller = closing.window->Controller();
+        ASSERT_EQ(controller->Close(), 0);
+        GlobalWindowControllerManager->ReleaseController(controller);
+        EXPECT_TRUE(RunUntil([&] { return InlineImageRecord::Count() == closing.records_left; }))
+            << InlineImageRecord::Count() << " records left, not " << closing.records_left;
+    }
+    window_ = nullptr;
 }
 
 // A CSS background image loads as an inline load of the page, sharing the
