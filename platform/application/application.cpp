@@ -122,6 +122,11 @@ int Application::OnUserAction(UserAction* action) {
             // (nothing at the newest page).
             if (controller) (void)controller->GoForward();
             return 1;
+        case kActionReload:
+            // F5 and Ctrl R in the key files, and the device's refresh
+            // command: the window reloads as its menu command does.
+            if (controller) controller->Reload();
+            return 1;
         case kActionEnableHandheldMode:
         case kActionDisableHandheldMode: {
             if (!controller) return 1;

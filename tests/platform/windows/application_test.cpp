@@ -119,6 +119,18 @@ TEST_F(ApplicationTest, BackAndForwardMoveThroughTheCurrentWindowsHistory) {
     }
 }
 
+TEST_F(ApplicationTest, ReloadReloadsTheCurrentWindow) {
+    velka::UserAction reload(velka::kActionReload);
+    EXPECT_EQ(GlobalApplication.OnUserAction(&reload), 1) << "handled without a window";
+    OpenWindow();
+    OpenWindow();
+    auto* first = static_cast<UiDocumentWindow*>(GlobalApplication.Windows().First());
+    first->GetTopLevelWindow()->Activate(0);
+    EXPECT_EQ(GlobalApplication.OnUserAction(&reload), 1);
+    EXPECT_EQ(host_.windows.front()->reloads, 1);
+    EXPECT_EQ(host_.windows.back()->reloads, 0) << "only the active window reloads";
+}
+
 TEST_F(ApplicationTest, TypedAddressesOpenOnceTheConnectionIsUp) {
     OpenWindow();
     GlobalApplication.CurrentWindow()->GetTopLevelWindow()->Activate(0);
