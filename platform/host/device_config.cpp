@@ -39,19 +39,19 @@ std::vector<unsigned> NumberList(const std::string& text) {
     return numbers;
 }
 
-// Comma-separated key presses; a text that names no key ends the list.
-std::vector<KeyPress> KeyList(const std::string& text) {
-    std::vector<KeyPress> keys;
+// Comma-separated input steps; a text that names no step ends the list.
+std::vector<ScriptedInput> InputList(const std::string& text) {
+    std::vector<ScriptedInput> steps;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find(',', at);
         if (end == std::string::npos) end = text.size();
-        KeyPress press;
-        if (!ParseKeyPress(text.substr(at, end - at), press)) break;
-        keys.push_back(press);
+        ScriptedInput step;
+        if (!ParseScriptedInput(text.substr(at, end - at), step)) break;
+        steps.push_back(step);
         at = end + 1;
     }
-    return keys;
+    return steps;
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ DeviceConfig DeviceConfig::FromEnvironment() {
     config.start_url = Environment("VELKA_START_URL");
     config.clock = Environment("VELKA_CLOCK");
     config.menu_commands = NumberList(Environment("VELKA_MENU_COMMANDS"));
-    config.keys = KeyList(Environment("VELKA_KEYS"));
+    config.input = InputList(Environment("VELKA_INPUT"));
     return config;
 }
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/key_press.h"
+#include "platform/host/scripted_input.h"
 
 namespace host {
 
@@ -30,11 +30,13 @@ inline constexpr int kHighestDpi = 1200;
 //   VELKA_MENU_COMMANDS=ID,...  menu commands chosen, in order, in the
 //                         foreground window once the page is first done
 //                         (before a screenshot is written)
-//   VELKA_KEYS=KEY,...    keys pressed, in order, after the menu commands,
-//                         each once the page is done again ("U", "DOWN",
-//                         "Shift TAB": named as in the key setup files); a
-//                         modal dialog waiting with a text field takes
-//                         them first, one at a time
+//   VELKA_INPUT=STEP,...  keys pressed and pointer clicks, in order, after
+//                         the menu commands, each once the page is done
+//                         again: a key named as in the key setup files
+//                         ("U", "DOWN", "Shift TAB"), or "CLICK X Y" for a
+//                         press and release of the pointer at screen point
+//                         X, Y; a modal dialog waiting with a text field
+//                         takes them first, one at a time
 struct DeviceConfig {
     bool headless = true;
     std::string root;
@@ -56,7 +58,7 @@ struct DeviceConfig {
     std::string screenshot;
     std::string start_url;
     std::vector<unsigned> menu_commands;
-    std::vector<KeyPress> keys;
+    std::vector<ScriptedInput> input;
 
     static DeviceConfig FromEnvironment();
     // The default device root for the current user.

@@ -233,11 +233,11 @@ int DialogBox(const DialogTemplate& dialog_template, WindowHandle parent, Dialog
     while (!record.ended) {
         if (system->Config().headless && system->IsIdle()) {
             // Nobody can answer: a dialog with the keyboard in a text field
-            // takes the configured keys still to be pressed, one at a time,
+            // takes the configured input steps still to come, one at a time,
             // and the configured menu commands go to the dialog; else the
             // answerer may give input (0) or end the dialog; a dialog left
             // with nothing to do is cancelled.
-            if (!Answerer() && ((TakesText(dialog) && system->PressKeyInDialog()) ||
+            if (!Answerer() && ((TakesText(dialog) && system->GiveInputInDialog()) ||
                                 system->ChooseMenuCommandsInDialog()))
                 continue;
             int answer = Answerer() ? Answerer()(dialog) : unanswered ? unanswered() : kIdCancel;

@@ -18,7 +18,7 @@ namespace host {
 // when there is none), and Back (Escape) to Cancel, or, when the dialog
 // overrides the Back key, to the dialog as WM_HOTKEY. Without a display a
 // dialog that has nothing left to do is answered by the dialog answerer,
-// else by the configured keys (while a text field has the keyboard) and
+// else by the configured input steps (while a text field has the keyboard) and
 // menu commands, else cancelled, so headless runs never hang.
 
 inline constexpr unsigned kWmInitDialog = 0x0110;

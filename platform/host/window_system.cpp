@@ -428,7 +428,7 @@ bool WindowSystem::GetMessage(Message& message) {
 }
 
 bool WindowSystem::HasScriptedWork() const {
-    return screenshot_pending_ || menu_commands_pending_ || keys_pressed_ < config_.keys.size();
+    return screenshot_pending_ || menu_commands_pending_ || input_given_ < config_.input.size();
 }
 
 bool WindowSystem::IsWaitOver() {
@@ -453,8 +453,8 @@ void WindowSystem::OnIdle() {
         ChooseMenuCommands();
         return;
     }
-    if (keys_pressed_ < config_.keys.size()) {
-        PressNextKey();
+    if (input_given_ < config_.input.size()) {
+        GiveNextInput();
         return;
     }
     if (!screenshot_pending_) return;
@@ -481,9 +481,9 @@ bool WindowSystem::ChooseMenuCommandsInDialog() {
     return true;
 }
 
-bool WindowSystem::PressKeyInDialog() {
-    if (keys_pressed_ >= config_.keys.size()) return false;
-    PressNextKey();
+bool WindowSystem::GiveInputInDialog() {
+    if (input_given_ >= config_.input.size()) return false;
+    GiveNextInput();
     return true;
 }
 
@@ -497,9 +497,15 @@ void WindowSystem::InjectKeyPress(const KeyPress& press) {
         if (modifier) InjectKey(modifier, false);
 }
 
-void WindowSystem::PressNextKey() {
-    InjectKeyPress(config_.keys[keys_pressed_++]);
-    // What the key changes gets a longest wait of its own.
+void WindowSystem::GiveNextInput() {
+    const ScriptedInput& step = config_.input[input_given_++];
+    if (step.click) {
+        // As a pointer does it: over the point, then pressed and released.
+        for (unsigned message : {kWmMouseMove, kWmLButtonDown, kWmLButtonUp}) InjectMouse(message, step.x, step.y);
+    } else {
+        InjectKeyPress(step.key);
+    }
+    // What the step changes gets a longest wait of its own.
     screenshot_deadline_ = TickCount() + kPageDoneLongestWaitMs;
 }
 

@@ -212,9 +212,9 @@ public:
     // true when they were posted to it.
     bool ChooseMenuCommandsInDialog();
     // The same dialog with the keyboard in a text field takes the next
-    // configured key instead (typing a password, then ENTER): true when one
-    // was pressed.
-    bool PressKeyInDialog();
+    // configured input step instead (typing a password, then ENTER): true
+    // when one was given.
+    bool GiveInputInDialog();
 
     // A modal message box shown by the backend; the button pressed.
     int ShowMessageBox(const MessageBoxRequest& request) { return backend_->ShowMessageBox(request); }
@@ -227,16 +227,17 @@ private:
     bool Retrieve(Message& message, WindowHandle window, unsigned first, unsigned last, bool remove);
     std::uint32_t WaitTimeout();
     void CheckExitDeadline();
-    // A screenshot, menu command or key from the start-up options waits.
+    // A screenshot, menu command or input step from the start-up options waits.
     [[nodiscard]] bool HasScriptedWork() const;
-    // A screenshot, menu command or key waits and its longest wait is over.
+    // A screenshot, menu command or input step waits and its longest wait is
+    // over.
     bool IsWaitOver();
     void OnIdle();
     // Posts the configured menu commands to the foreground window.
     void ChooseMenuCommands();
-    // Presses the next configured key (with its modifiers) in the focus
-    // window.
-    void PressNextKey();
+    // Gives the next configured input step: a key (with its modifiers) to
+    // the focus window, or a click to the window under its point.
+    void GiveNextInput();
     void DestroyTree(WindowHandle window);
     // Repaints the task bar, if there is one, after the foreground window
     // or a caption changed.
@@ -272,8 +273,8 @@ private:
     bool screenshot_pending_ = false;
     // The configured menu commands are still to be chosen.
     bool menu_commands_pending_ = false;
-    // The configured keys pressed so far.
-    std::size_t keys_pressed_ = 0;
+    // The configured input steps given so far.
+    std::size_t input_given_ = 0;
     // The menu commands are chosen, or the screen written, at this tick at
     // the latest.
     std::uint32_t screenshot_deadline_ = 0;

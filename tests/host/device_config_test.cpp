@@ -58,4 +58,26 @@ TEST(DeviceConfig, KeysAreNamedAsTheKeySetupFilesNameThem) {
         EXPECT_FALSE(host::ParseKeyPress(text, press)) << text;
 }
 
+// The scripted input lists keys and clicks in order; a step that names
+// neither ends the list.
+TEST(DeviceConfig, TheScriptedInputListsKeysAndClicksInOrder) {
+    setenv("VELKA_INPUT", "U,CLICK 50 93,Alt LEFT,CLICK 0 99999,CLICK 1,ENTER", 1);
+    const host::DeviceConfig config = host::DeviceConfig::FromEnvironment();
+    unsetenv("VELKA_INPUT");
+    ASSERT_EQ(config.input.size(), 4u);
+    EXPECT_FALSE(config.input[0].click);
+    EXPECT_EQ(config.input[0].key.virtual_key, 'U');
+    EXPECT_TRUE(config.input[1].click);
+    EXPECT_EQ(config.input[1].x, 50);
+    EXPECT_EQ(config.input[1].y, 93);
+    EXPECT_FALSE(config.input[2].click);
+    EXPECT_TRUE(config.input[2].key.alt);
+    EXPECT_EQ(config.input[3].y, 99999);
+
+    host::ScriptedInput step;
+    for (const char* text : {"CLICK", "CLICK ", "CLICK 1", "CLICK 1 ", "CLICK -1 2", "CLICK 1  2", "CLICK 1 2 3",
+                             "CLICK 100000 2", "CLICK 1,2", "click 1 2", "CLICK x 2"})
+        EXPECT_FALSE(host::ParseScriptedInput(text, step)) << text;
+}
+
 }  // namespace

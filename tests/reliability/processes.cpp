@@ -169,7 +169,10 @@ std::string LauncherShellCommand(const LauncherOptions& options) {
     command << "env VELKA_CLOCK=9:41 " << Quoted(VELKA_LAUNCHER_PATH) << " --headless --profile qvga --exit-after "
             << options.exit_after_ms << " --root " << Quoted(options.root);
     for (const std::string& id : options.menu_commands) command << " --menu-command " << id;
-    for (const std::string& key : options.keys) command << " --key " << Quoted(key);
+    for (const std::string& key : options.keys) {
+        if (key.rfind("click ", 0) == 0) command << " --click " << Quoted(key.substr(6));
+        else command << " --key " << Quoted(key);
+    }
     if (!options.screenshot.empty()) command << " --screenshot " << Quoted(options.screenshot);
     if (!options.url.empty()) command << " " << Quoted(options.url);
     return command.str();

@@ -86,6 +86,8 @@ struct LauncherOptions {
     std::string url;
     std::string screenshot;
     std::vector<std::string> menu_commands;
+    // In order: key names (--key), and "click X,Y" for a click there
+    // (--click).
     std::vector<std::string> keys;
     std::uint32_t exit_after_ms = 60000;
     std::map<std::string, std::string> environment;

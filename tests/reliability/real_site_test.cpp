@@ -2,12 +2,12 @@
 // with its style sheets and pictures, served by nginx over http:// and by
 // openssl s_server over https:// (TLS 1.0, a certificate issued by a test
 // authority the user installs first), opened headless with the launcher's
-// keys and menu commands as a user would: the index, a link followed by
-// keyboard, back, reload and the search form, each screen compared with its
-// golden picture. The server's cookie comes back with the next request, the
-// history is still there when the program starts again, and the index the
-// server wants checked again is answered "not modified" and shown from the
-// cache.
+// keys, clicks and menu commands as a user would: the index, a link followed
+// by keyboard and by pointer, back, reload and the search form, each screen
+// compared with its golden picture. The server's cookie comes back with the
+// next request, the history is still there when the program starts again,
+// and the index the server wants checked again is answered "not modified"
+// and shown from the cache.
 
 #include <gtest/gtest.h>
 
@@ -189,11 +189,13 @@ TEST_F(RealSiteTest, TheDocumentationOverHttpByKeyboardAndMenu) {
     // U highlights the next link (the second is "Download these
     // documents"), ENTER follows it; Alt LEFT goes back. The search field
     // is the second widget (after the menu's check box): TAB TAB gives it
-    // the keyboard, ENTER sends its form.
+    // the keyboard, ENTER sends its form. The pointer follows the same link
+    // where the index shows it.
     const std::vector<std::string> follow = {"U", "U", "ENTER"};
     Run(url, {
                  {"index", {}, {}, "site_index", ""},
                  {"followed", follow, {}, "site_followed", ""},
+                 {"clicked", {"click 50,93"}, {}, "site_followed", ""},
                  {"back", {"U", "U", "ENTER", "Alt LEFT"}, {}, "site_back", ""},
                  {"search", {"TAB", "TAB", "L", "I", "S", "T", "ENTER"}, {}, "site_search", ""},
              });
@@ -209,6 +211,9 @@ TEST_F(RealSiteTest, TheDocumentationOverHttpByKeyboardAndMenu) {
     const std::size_t fetched = Requests(nginx, "/py/download.html");
     Run(url, {{"reload", {}, {kReload}, "site_followed", "device", followed_url}});
     EXPECT_EQ(Requests(nginx, "/py/download.html"), fetched + 1) << "the reload did not reach the server";
+    // The Reload key does the same.
+    Run(url, {{"reload_key", {"F5"}, {}, "site_followed", "device", followed_url}});
+    EXPECT_EQ(Requests(nginx, "/py/download.html"), fetched + 2) << "F5 did not reach the server";
     // The restarted index is in the cache, but the server asked for it to
     // be checked before use: the check reaches the server, which answers
     // that it did not change, and the stored page is shown, laid out again

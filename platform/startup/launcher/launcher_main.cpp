@@ -1,5 +1,6 @@
 // velka [--headless] [--profile NAME] [--dpi N] [--root DIR]
-//       [--screenshot FILE] [--menu-command ID]... [--key KEY]... [--type TEXT]... [--exit-after MS]
+//       [--screenshot FILE] [--menu-command ID]... [--key KEY]... [--type TEXT]... [--click X,Y]...
+//       [--exit-after MS]
 //       [URL | FILE]
 //
 // Links the browser library and calls its start routine. The library reads
@@ -16,6 +17,7 @@
 
 #include "platform/host/device_config.h"
 #include "platform/host/key_press.h"
+#include "platform/host/scripted_input.h"
 #include "platform/startup/launcher/command_line_url.h"
 
 extern "C" int _StartVelka();
@@ -40,6 +42,8 @@ void PrintUsage(std::FILE* out) {
         "                      with the keys of --key\n"
         "                      (a dialog waiting with a text field, such as the\n"
         "                      security password prompt, takes the keys first)\n"
+        "  --click X,Y         for tests: press and release the pointer at screen\n"
+        "                      point X,Y, in order with the keys of --key\n"
         "  --exit-after MS     quit after MS milliseconds\n"
         "  --help              this text\n",
         out);
@@ -80,7 +84,12 @@ bool IsNumber(const char* text) {
 int main(int argc, char** argv) {
     std::string url;
     std::string menu_commands;
-    std::string keys;
+    // The keys, typed text and clicks, in order, as VELKA_INPUT lists them.
+    std::string input;
+    auto add_input = [&](const std::string& step) {
+        if (!input.empty() && !step.empty()) input += ",";
+        input += step;
+    };
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         auto value = [&](const char* variable) {
@@ -133,8 +142,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "velka: --key takes a key name such as DOWN, U or ENTER\n");
                 return 2;
             }
-            if (!keys.empty()) keys += ",";
-            keys += argv[++i];
+            add_input(argv[++i]);
         } else if (option == "--type") {
             // The text's characters are pressed as keys, in order with the
             // keys of --key: letters, digits and spaces.
@@ -144,8 +152,18 @@ int main(int argc, char** argv) {
                 return 2;
             }
             ++i;
-            if (!keys.empty() && !typed.empty()) keys += ",";
-            keys += typed;
+            add_input(typed);
+        } else if (option == "--click") {
+            // "X,Y" as a scripted step: "CLICK X Y".
+            std::string point = i + 1 < argc ? argv[i + 1] : "";
+            if (std::size_t comma = point.find(','); comma != std::string::npos) point[comma] = ' ';
+            host::ScriptedInput step;
+            if (!host::ParseScriptedInput("CLICK " + point, step)) {
+                std::fprintf(stderr, "velka: --click takes a screen point X,Y\n");
+                return 2;
+            }
+            ++i;
+            add_input("CLICK " + point);
         } else if (option == "--exit-after") {
             if (!IsNumber(value("VELKA_EXIT_AFTER").c_str())) {
                 std::fprintf(stderr, "velka: --exit-after takes milliseconds\n");
@@ -163,7 +181,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!menu_commands.empty()) setenv("VELKA_MENU_COMMANDS", menu_commands.c_str(), 1);
-    if (!keys.empty()) setenv("VELKA_KEYS", keys.c_str(), 1);
+    if (!input.empty()) setenv("VELKA_INPUT", input.c_str(), 1);
     if (!url.empty()) setenv("VELKA_START_URL", velka::CommandLineUrl(url, WorkingFolder()).c_str(), 1);
     return _StartVelka();
 }
