@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 
 #include "core/files/disk_file.h"
@@ -94,6 +96,36 @@ TEST_F(SafeReplacementTest, AFailureOrCrashAtAnyStepLeavesOldOrNewWhole) {
             }
         }
     }
+}
+
+// Writing what the target holds already leaves the target alone: no step
+// after the write runs (each would fail here), the target keeps its file
+// and no temporary file stays; the same for a direct replacement.
+TEST_F(SafeReplacementTest, NewContentTheSameAsTheTargetsLeavesTheTargetAlone) {
+    MakeFile("data/target.txt", "new content\n");
+    struct ::stat before {};
+    ASSERT_EQ(::stat(Host("data/target.txt").c_str(), &before), 0);
+    SetFileFaultHook([](FileStep step) {
+        return step == FileStep::kCommit || step == FileStep::kKeepOld || step == FileStep::kMoveNew ||
+                       step == FileStep::kDeleteOld
+                   ? FileFault::kFail
+                   : FileFault::kNone;
+    });
+    EXPECT_EQ(WriteTarget(), kStatusOk);
+    MakeFile("data/target.new", "new content\n");
+    EXPECT_EQ(ReplaceFileSafely(u"\\data", u"target.txt", u"target.new", u"target.old"), kStatusOk);
+    SetFileFaultHook(nullptr);
+    struct ::stat after {};
+    ASSERT_EQ(::stat(Host("data/target.txt").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the target was replaced";
+    EXPECT_EQ(ReadHostFile(Host("data/target.txt")), "new content\n");
+    EXPECT_EQ(ListHostFolder(Host("data")), "target.txt");
+
+    // One byte more is a change.
+    MakeFile("data/target.new", "new content\n!");
+    EXPECT_EQ(ReplaceFileSafely(u"\\data", u"target.txt", u"target.new", u"target.old"), kStatusOk);
+    EXPECT_EQ(ReadHostFile(Host("data/target.txt")), "new content\n!");
+    EXPECT_EQ(ListHostFolder(Host("data")), "target.txt");
 }
 
 TEST_F(SafeReplacementTest, FinishAfterAFailedWriteKeepsTheTarget) {

@@ -11,6 +11,7 @@
 #include "core/files/folder_table.h"
 #include "core/files/mime_type_lookup.h"
 #include "core/files/replace_file_safely.h"
+#include "core/files/same_file_content.h"
 #include "core/files/temp_file.h"
 #include "core/settings/settings_file.h"
 #include "core/status.h"
@@ -497,6 +498,8 @@ bool DiskFile::Rename(const char16_t* new_name) {
 
 int DiskFile::ReplaceWith(DiskFile& new_file) {
     if (stream_ || new_file.stream_) return kStatusFailed;
+    // New content the same as this file's: nothing to make durable or move.
+    if (HaveSameContent(new_file.path_.Text(), path_.Text())) return new_file.Delete() ? kStatusOk : kStatusFailed;
     Folder folder;
     GetFolderOf(folder);
     // Reserve a free temporary name in the target's folder.

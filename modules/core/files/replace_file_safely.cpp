@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/files/file_fault_injection.h"
+#include "core/files/same_file_content.h"
 #include "core/status.h"
 #include "platform/clib/file_access.h"
 
@@ -40,6 +41,11 @@ int ReplaceFileSafely(const char16_t* folder_path, const char16_t* target_name, 
     const std::u16string fresh = folder + new_name;
     const std::u16string kept = folder + temp_name;
     if (std::max({target.size(), fresh.size(), kept.size()}) + 2 >= 1024) return kStatusOk;
+
+    // A new file that holds what the target holds changes nothing: it goes,
+    // and the target is left as it is (no moves, no folder syncs).
+    if (HaveSameContent(fresh.c_str(), target.c_str()))
+        return clib::uni_remove(fresh.c_str()) == 0 ? kStatusOk : kStatusFailed;
 
     bool kept_old = false;
     if (clib::uni_access(target.c_str(), 0) == 0) {
