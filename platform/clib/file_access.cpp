@@ -145,6 +145,15 @@ int uni_replace(const char16_t* old_path, const char16_t* new_path) {
     return 0;
 }
 
+int uni_create_new(const char16_t* path) {
+    std::string host;
+    if (!MapWritableDevicePath(path, host)) return -1;
+    const int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    ::close(fd);
+    return 0;
+}
+
 std::FILE* uni_fopen(const char16_t* path, const char16_t* mode) {
     std::string host_mode;
     for (const char16_t* m = mode; m && *m; ++m) {

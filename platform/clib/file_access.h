@@ -58,6 +58,11 @@ int uni_link(const char16_t* existing_path, const char16_t* new_path);
 // file. The folder entry is forced to storage.
 int uni_replace(const char16_t* old_path, const char16_t* new_path);
 
+// Creates an empty file that must not exist yet, as one step (the system's
+// exclusive create): 0, else -1 with errno set (EEXIST when a file of that
+// name, compared as device names compare, is there).
+int uni_create_new(const char16_t* path);
+
 // Opens a stream on a device path with a UTF-16 mode text such as "rb" or
 // "w+bc": "t" (text) changes nothing on this host and "c" (commit) is served
 // by CommitStream. A folder is not opened. Null on failure, errno set.

@@ -1,13 +1,10 @@
 #include "platform/clib/temp_file_name.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/clib/device_path.h"
+#include "platform/clib/file_access.h"
 #include "platform/clib/path_normalizer.h"
 #include "platform/clib/time_functions.h"
 
@@ -34,11 +31,7 @@ int MakeTempFileName(const char16_t* folder, const char16_t* prefix, std::u16str
         for (const char* d = digits; *d; ++d) candidate += static_cast<char16_t>(*d);
         candidate += u".tmp";
         if (candidate.size() >= kMaxPath) return ENAMETOOLONG;
-        std::string host;
-        if (!MapWritableDevicePath(candidate.c_str(), host)) return errno;
-        int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
+        if (uni_create_new(candidate.c_str()) == 0) {
             out = candidate;
             return 0;
         }

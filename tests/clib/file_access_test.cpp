@@ -134,6 +134,7 @@ TEST_F(FileAccessTest, TheHostFolderReadsHostFilesAndRefusesEveryChange) {
         {"rename in", uni_rename(u"\\device.txt", other.c_str()) == -1},
         {"link", uni_link(page.c_str(), other.c_str()) == -1},
         {"replace", uni_replace(page.c_str(), other.c_str()) == -1},
+        {"create new", uni_create_new(other.c_str()) == -1},
         {"host folder", !host::CreateDirectory(made.c_str())},
     };
     for (const Case& c : cases) EXPECT_TRUE(c.refused) << c.what;
@@ -220,6 +221,25 @@ TEST_F(FileAccessTest, LinkKeepsASecondNameAndReplaceSwapsInOneStep) {
     EXPECT_EQ(ReadAll(Host("old.bak")), "old");
     EXPECT_FALSE(std::filesystem::exists(Host("new.txt")));
     EXPECT_EQ(uni_replace(u"\\missing.txt", u"\\old.txt"), -1);
+}
+
+// An exclusive create makes the file once; the name is then taken, in
+// any case of its letters; nothing is made in a missing folder (nor in the
+// host folder, above).
+TEST_F(FileAccessTest, CreateNewMakesAFileOnlyWhereNoneIs) {
+    EXPECT_EQ(uni_create_new(u"\\fresh.txt"), 0);
+    EXPECT_EQ(ReadAll(Host("fresh.txt")), "");
+    MakeFile("Taken.TXT", "kept");
+    for (const char16_t* name : {u"\\fresh.txt", u"\\taken.txt", u"\\Taken.TXT"}) {
+        errno = 0;
+        EXPECT_EQ(uni_create_new(name), -1);
+        EXPECT_EQ(errno, EEXIST);
+    }
+    EXPECT_EQ(ReadAll(Host("Taken.TXT")), "kept");
+    EXPECT_FALSE(std::filesystem::exists(Host("taken.txt")));
+    errno = 0;
+    EXPECT_EQ(uni_create_new(u"\\missing\\a.txt"), -1);
+    EXPECT_EQ(errno, ENOENT);
 }
 
 TEST_F(FileAccessTest, WildcardSearchFindsMatchingNamesInOrder) {

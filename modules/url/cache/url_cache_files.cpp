@@ -2,7 +2,6 @@
 // files and their deletion.
 
 #include <cerrno>
-#include <cstdio>
 #include <new>
 #include <string>
 
@@ -121,8 +120,9 @@ std::u16string UrlManager::NewCacheFileName(const char16_t* extension) {
             name += suffix;
             if (cache_folder_.empty()) return name;
             const std::u16string path = MakeCachePath(name.c_str());
-            if (clib::uni_access(path.c_str(), 0) == 0) continue;
-            if (std::FILE* file = clib::uni_fopen(path.c_str(), u"w")) std::fclose(file);
+            // Made and checked in one step: the folder is looked through
+            // once per new file.
+            if (clib::uni_create_new(path.c_str()) != 0 && errno == EEXIST) continue;
             return name;
         }
         return {};
