@@ -507,17 +507,21 @@ protected:
 
 // OBJECTs as a person sees them: one of an image drawn like the IMG of the
 // same file beside it (its fallback text not shown), one of a page showing
-// that page inside its border.
+// that page inside its border, one of data nothing shows showing its
+// fallback text.
 TEST_P(ObjectPageGoldenTest, AnObjectShowsItsImageOrItsPage) {
     const ObjectShot& shot = GetParam();
     viewing_.width = shot.width;
     viewing_.height = shot.height;
     Write("paeth.png", SampleImage("png/filter_paeth.png"));
     Write("inner.html", "<body bgcolor=#eeeeff><p>The page inside the object.</p>");
+    Write("notes.xyz", "Data of a kind no viewer shows.");
     Write("objects.html",
           "<p>An image: <img src=paeth.png> and as an object: <object data=paeth.png><b>fallback</b></object>.</p>"
           "<p>A page in an object:</p><object data=inner.html width=180 height=60 "
-          "style=\"border: 2px solid #336699\"><b>fallback</b></object><p>After the objects.</p>");
+          "style=\"border: 2px solid #336699\"><b>fallback</b></object>"
+          "<p>Unknown data: <object data=notes.xyz type=application/x-unknown><b>its fallback</b></object>.</p>"
+          "<p>After the objects.</p>");
     TopLevelDocument* document = ShowFile("objects.html", 0);
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(RunUntilPagesDone());
