@@ -164,21 +164,14 @@ ScopeNode* ScriptFunction::NewVariableNode(ScriptFrame* caller_frame) {
 }
 
 int ScriptFunction::Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
-    ExecutionContext* context = CurrentContext();
-    if (own_frame->resume == 0) {
-        ScriptValue prototype_value = PrototypeProperty();
-        ScriptObject* prototype_object = prototype_value.IsObject() ? prototype_value.AsObject()
-                                                                  : ObjectPrototypeOf(context->GlobalObject());
-        context->PushThis(NewObject(prototype_object, ClassId::kObject));
-        return Call(caller_frame, own_frame);
-    }
-    int status = Call(caller_frame, own_frame);
-    ScriptObject* created = context->CurrentThis();
-    context->PopThis();
-    if (status == kFrameAborted || status == kFrameThrew) return status;
-    if (status == kFrameReturned && own_frame->Top().IsObject()) return kFrameReturned;
-    own_frame->Push(ScriptValue::Object(created));
-    return kFrameReturned;
+    return ConstructStep(CurrentContext(), caller_frame, own_frame);
+}
+
+void ScriptFunction::PushConstructedThis(ExecutionContext* context) {
+    ScriptValue prototype_value = PrototypeProperty();
+    ScriptObject* prototype_object = prototype_value.IsObject() ? prototype_value.AsObject()
+                                                              : ObjectPrototypeOf(context->GlobalObject());
+    context->PushThis(NewObject(prototype_object, ClassId::kObject));
 }
 
 StringValue* ScriptFunction::GetSourceText(StringValue* string) {

@@ -32,6 +32,10 @@ public:
     // activation and pushes the code frame, the next one tears it down.
     [[nodiscard]] int CallStep(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame);
     int Construct(ScriptFrame* caller_frame, ScriptFrame* own_frame) override;
+    // What Construct does, as CallStep does what Call does: the first step
+    // pushes the new object as this and builds the activation, the next
+    // one answers the call's object result, else the new object.
+    [[nodiscard]] int ConstructStep(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame);
     StringValue* GetSourceText(StringValue* string) override;
     void GcTrace() override;
 
@@ -44,6 +48,9 @@ public:
 
 private:
     int EnterCode(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame);
+    // Pushes the this of a construction: a new object whose prototype is
+    // the "prototype" property's object, else the realm's Object.prototype.
+    void PushConstructedThis(ExecutionContext* context);
     int LeaveCode(ExecutionContext* context, ScriptFrame* own_frame);
     // The variable object's node of a call of the named form.
     ScopeNode* NewVariableNode(ScriptFrame* caller_frame);

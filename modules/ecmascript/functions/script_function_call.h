@@ -21,6 +21,21 @@ namespace velka {
     return own_frame->resume != 0 ? LeaveCode(context, own_frame) : EnterCode(context, caller_frame, own_frame);
 }
 
+[[gnu::always_inline]] inline int ScriptFunction::ConstructStep(ExecutionContext* context, ScriptFrame* caller_frame,
+                                                                ScriptFrame* own_frame) {
+    if (own_frame->resume == 0) {
+        PushConstructedThis(context);
+        return CallStep(context, caller_frame, own_frame);
+    }
+    int status = CallStep(context, caller_frame, own_frame);
+    ScriptObject* created = context->CurrentThis();
+    context->PopThis();
+    if (status == kFrameAborted || status == kFrameThrew) return status;
+    if (status == kFrameReturned && own_frame->Top().IsObject()) return kFrameReturned;
+    own_frame->Push(ScriptValue::Object(created));
+    return kFrameReturned;
+}
+
 [[gnu::always_inline]] inline int ScriptFunction::EnterCode(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame) {
     FunctionTemplate* code = function_template;
     uint32_t a = caller_frame->stack_count;

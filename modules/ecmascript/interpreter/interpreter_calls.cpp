@@ -18,12 +18,16 @@ namespace velka {
 
 namespace {
 
-// One step of a call frame, as the run loop runs it; the calls of script
-// and built-in functions without the virtual call.
+// One step of a call frame, as the run loop runs it; the calls and
+// constructions of script functions and the calls of built-in functions
+// without the virtual call.
 [[gnu::always_inline]] inline int CallFrameStep(ExecutionContext* context, ScriptObject* target, ScriptFrame* continuation,
                                                 ScriptFrame* own) {
-    if (own->kind == FrameKind::kConstruct) return target->Construct(continuation, own);
-    if (ScriptFunction* function = AsScriptFunction(target)) return function->CallStep(context, continuation, own);
+    ScriptFunction* function = AsScriptFunction(target);
+    if (own->kind == FrameKind::kConstruct) {
+        return function ? function->ConstructStep(context, continuation, own) : target->Construct(continuation, own);
+    }
+    if (function) return function->CallStep(context, continuation, own);
     if (HeaderCellType(*HeaderOfCell(target)) == CellType::kNativeFunction) {
         return static_cast<NativeFunction*>(target)->NativeFunction::Call(continuation, own);
     }

@@ -217,6 +217,7 @@ constexpr ProgramCase kCalls[] = {
     {u"function P() { return 5 } typeof new P()", u"object"},
     {u"function P() { return {y: 2} } new P().y", u"2"},
     {u"function P() {} var p = new P(); p instanceof P", u"true"},
+    {u"function P() { throw this } var r; try { new P() } catch (e) { r = e } r instanceof P", u"true"},
     {u"function P() {} ({}) instanceof P", u"false"},
     // "prototype" replaced, not an object, behind indices and names, in a
     // table of the split layout.
