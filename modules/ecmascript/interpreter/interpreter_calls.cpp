@@ -161,12 +161,12 @@ bool Interpreter::ForwardsCall(NativeFunction* function, ScriptValue this_value,
     // The this as the built-ins make it: an object as it is, a primitive's
     // wrapper, else the global object (and the call supplies no this).
     ScriptValue this_argument = argument_count >= 1 ? arguments[0] : ScriptValue::Undefined();
-    ScriptObject* this_object = context_->GlobalObject();
+    ScriptObject* this_object = Global();
     int32_t sub_kind = 1;
     if (this_argument.IsObject()) {
         this_object = this_argument.AsObject();
     } else if (!this_argument.IsUndefined() && !this_argument.IsNull()) {
-        this_object = PrimitiveToObject(context_->GlobalObject(), this_argument);
+        this_object = PrimitiveToObject(Global(), this_argument);
     } else {
         sub_kind = 0;
     }
