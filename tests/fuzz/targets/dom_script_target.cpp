@@ -50,10 +50,11 @@ constexpr const char* kPrelude =
     "all = null;"
     "function p(i) { return n[i % n.length]; }"
     "function add(x) { if (x && n.length < 400) n.push(x); return x; }"
-    // About 260 KB of garbage: past the collector's threshold (half again
-    // the live heap, 270-370 KB here) once or twice, so each call makes
-    // the collector run while the script holds the pool.
-    "function churn() { var x; for (var i = 0; i < 2500; i++) x = [i]; return x; }"
+    // About 100 KB of garbage: the collector's threshold lies half again
+    // the live heap above what a collection left (about 80 KB above here),
+    // so a call mostly makes the collector run once while the script holds
+    // the pool, and calls that follow each other always do.
+    "function churn() { var x; for (var i = 0; i < 1000; i++) x = [i]; return x; }"
     "var T = ['div', 'p', 'span', 'b', 'ul', 'li', 'table', 'tr', 'td', 'style', 'script', 'x-y'];"
     "var A = ['id', 'name', 'title', 'style', 'class', 'value', 'href', 'zz'];"
     // Markup as untrusted as a page's: unclosed and misnested tags, table
@@ -61,8 +62,8 @@ constexpr const char* kPrelude =
     // ones are made when a call first picks them, not for every input.
     "var H = ['<p>one<b>two', '</div></p><i>x', '<table><tr><td>a<td>b<tr><td>c', '<tr><td>loose',"
     " '<script>window.x = 1<\\/script><p>after', '<ul><li>1<li>2',"
-    " function () { return new Array(3001).join('<div>'); },"
-    " function () { return new Array(4001).join('<b>x</b> '); }, '<td>cell', '<tbody><tr><td>q',"
+    " function () { return new Array(801).join('<div>'); },"
+    " function () { return new Array(1001).join('<b>x</b> '); }, '<td>cell', '<tbody><tr><td>q',"
     " '<!-- c --><?pi x?>', ''];"
     "function h(i) { i %= H.length; if (typeof H[i] == 'function') H[i] = H[i](); return H[i]; }"
     "var W = ['beforeBegin', 'afterBegin', 'beforeEnd', 'afterEnd', 'nowhere'];\n";
