@@ -6,6 +6,8 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "factory_layout_fixture.h"
+#include "layout/paint/box_decorations.h"
+#include "style/cascade/cascade_entry.h"
 #include "style/vocabulary/css_vocabulary.h"
 #include "test_document.h"
 
@@ -620,6 +622,67 @@ TEST_F(TableLayoutTest, WrappedColumnsCollapseTheEdgesWhereTheirCellsMeet) {
               "- 103,21 17 6\n");
     document_ = nullptr;
     table_text_ = -1;
+}
+
+// The area a cell of the colour (-1 for none) places a background image
+// in, given the levels of its group and row, as "x,y wxh" relative to the
+// cell, "-" when the cell keeps its own box less its borders.
+std::string ImageAreaOf(MarkupElement* cell, CascadeEntry* group_level, CascadeEntry* row_level,
+                        std::int32_t cell_color = -1) {
+    ListHead chain;
+    CascadeEntry table_level;
+    CascadeEntry cell_level;
+    CascadeEntry* levels[] = {&table_level, group_level, row_level, &cell_level};
+    table_level.element = cell->ParentElement()->ParentElement()->ParentElement();
+    cell_level.element = cell;
+    table_level.properties.Reset(nullptr, nullptr);
+    cell_level.properties.Reset(nullptr, nullptr);
+    cell_level.properties.background.color = cell_color;
+    for (CascadeEntry* level : levels) level->AppendTo(&chain);
+    BoxDecorations decorations;
+    static_cast<TableCellBox*>(cell->GetLayoutBox())->PositionBackgroundArea(&cell_level, decorations);
+    for (CascadeEntry* level : levels) level->Unlink();
+    if (decorations.area_less_borders) return "-";
+    return std::to_string(decorations.area_x) + "," + std::to_string(decorations.area_y) + " " +
+           std::to_string(decorations.area_width) + "x" + std::to_string(decorations.area_height);
+}
+
+TEST_F(TableLayoutTest, ACellShowsItsShareOfThePartWhoseBackgroundItPaints) {
+    // Columns 10, 20 and 30 wide, the first two in a column group, in a
+    // table whose edge of 4 collapses: the first column is 12 wide, the
+    // last 32, each row 22 high. The second row's cells place the
+    // background they paint across the part it belongs to: the column
+    // group (the first cell), the column (the middle one), the row group
+    // and the row; the cell's own background stays in the cell.
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, std::u16string(kTight) + u";border-collapse:collapse;border:4px solid");
+    MarkupElement* columns = Element(kTagColgroup, table, u"display:table-column-group;background-color:#00ff00");
+    Element(kTagCol, columns, u"display:table-column");
+    Element(kTagCol, columns, u"display:table-column;background-color:#0000ff");
+    MarkupElement* body = Body(table);
+    MarkupElement* first = nullptr;
+    MarkupElement* middle = nullptr;
+    for (int i = 0; i < 2; ++i) {
+        MarkupElement* row = Row(body);
+        first = Cell(row, u"a", kBare);
+        middle = Cell(row, u"bb", kBare);
+        Cell(row, u"ccc", kBare);
+    }
+    Settled(root, 240);
+    CascadeEntry group_level;
+    CascadeEntry row_level;
+    group_level.element = body;
+    row_level.element = middle->ParentElement();
+    group_level.properties.Reset(nullptr, nullptr);
+    row_level.properties.Reset(nullptr, nullptr);
+    EXPECT_EQ(static_cast<TableCellBox*>(middle->GetLayoutBox())->X(), 14);
+    EXPECT_EQ(ImageAreaOf(first, &group_level, &row_level), "0,-22 32x44") << "the column group";
+    EXPECT_EQ(ImageAreaOf(middle, &group_level, &row_level), "0,-22 20x44") << "the column";
+    group_level.properties.background.color = 0xff;
+    EXPECT_EQ(ImageAreaOf(middle, &group_level, &row_level), "-12,-22 64x44") << "the row group";
+    row_level.properties.background.image = u"tile.png";
+    EXPECT_EQ(ImageAreaOf(middle, &group_level, &row_level), "-12,0 64x22") << "the row";
+    EXPECT_EQ(ImageAreaOf(middle, &group_level, &row_level, 0xffffff), "-") << "its own";
 }
 
 TEST_F(TableLayoutTest, HostileSpansStopAtTheColumnLimit) {

@@ -8,6 +8,7 @@ namespace velka {
 
 class DrawingDevice;
 struct BackgroundProperties;
+struct BoxDecorations;
 
 // A content holder that keeps how far its painted content reaches outside
 // the box: the base of blocks, table cells and tables.
@@ -35,6 +36,12 @@ public:
     // The background the box paints: its own; a table cell without one
     // takes its row's, group's or column's.
     virtual const BackgroundProperties& PaintedBackground(CascadeEntry* level);
+    // Where the image of that background is placed: by default across the
+    // box less its borders; a cell showing the background of its row,
+    // group or column places it across that part.
+    virtual void PositionBackgroundArea(CascadeEntry* level, BoxDecorations& decorations) {
+        (void)level, (void)decorations;
+    }
     // A box that paints no borders (an empty cell with empty-cells: hide).
     virtual bool HidesBorders(CascadeEntry* level) {
         (void)level;

@@ -101,7 +101,7 @@ void PaintBackgroundImage(LayoutDocument* document, DrawingDevice* device, const
         area_width = device->GetVisibleWidth();
         area_height = device->GetVisibleHeight();
         port->MarkFixedBackground(document);
-    } else if (d.border) {
+    } else if (d.border && d.area_less_borders) {
         area_x += DrawnWidth(d.border->left);
         area_y += DrawnWidth(d.border->top);
         area_width -= DrawnWidth(d.border->left) + DrawnWidth(d.border->right);

@@ -32,6 +32,9 @@ struct BoxDecorations {
     int area_y = 0;
     int area_width = 0;
     int area_height = 0;
+    // The area is the painted box, whose borders the image leaves out;
+    // false for an area given as it stands (a table part's behind a cell).
+    bool area_less_borders = true;
     // How far the painted fragment starts after the box's own start: the
     // image moves left by it so that it continues across line fragments.
     int image_shift = 0;

@@ -136,8 +136,18 @@ void FlowBox::PaintBackground(CascadeEntry* level, LayoutDocument* document, Dra
     decorations.area_width = decorations.width;
     decorations.area_height = decorations.height;
     BorderProperties border = ResolvedBorder(props);
-    // A table whose borders collapse paints its edges after its cells.
-    if (HidesBorders(level) || (table && table->IsCollapsed() && !table->IsLinear())) border = BorderProperties{};
+    // A table whose borders collapse paints its edges after its cells; its
+    // image lies inside its halves of the outer edges.
+    if (table && table->IsCollapsed() && !table->IsLinear()) {
+        EdgeWidths outer = table->GetOuterBorderWidths(props);
+        decorations.area_x = outer.left;
+        decorations.area_y = outer.top;
+        decorations.area_width -= outer.left + outer.right;
+        decorations.area_height -= outer.top + outer.bottom;
+        border = BorderProperties{};
+    }
+    if (HidesBorders(level)) border = BorderProperties{};
+    PositionBackgroundArea(level, decorations);
     BorderSide outline = OutlineOf(props);
     decorations.border = &border;
     decorations.outline = &outline;

@@ -242,21 +242,60 @@ void TableCellBox::CloseSpan(int rows) {
     RowOf(last)->Grow(missing);
 }
 
-const BackgroundProperties& TableCellBox::PaintedBackground(CascadeEntry* level) {
+TableCellBox::BackgroundSource TableCellBox::FindBackground(CascadeEntry* level) const {
     const BackgroundProperties& own = level->properties.background;
-    if (HasBackground(own)) return own;
+    if (HasBackground(own)) return {&own, nullptr};
     // The row's, then the group's, then the column's and its group's.
     for (CascadeEntry* up = level->Shallower(); up && up->element; up = up->Shallower()) {
         LayoutBox* box = up->element->GetLayoutBox();
         if (!box || !(box->IsTableRow() || box->IsTableRowGroup())) break;
-        if (HasBackground(up->properties.background)) return up->properties.background;
+        if (HasBackground(up->properties.background)) return {&up->properties.background, box};
     }
     if (TableColumnBox* column = table_ ? table_->GetColumnElement(column_) : nullptr) {
-        if (HasBackground(column->Background())) return column->Background();
+        if (HasBackground(column->Background())) return {&column->Background(), column};
         if (TableColumnBox* group = column->Group(); group && HasBackground(group->Background()))
-            return group->Background();
+            return {&group->Background(), group};
     }
-    return own;
+    return {&own, nullptr};
+}
+
+const BackgroundProperties& TableCellBox::PaintedBackground(CascadeEntry* level) {
+    return *FindBackground(level).background;
+}
+
+void TableCellBox::PositionBackgroundArea(CascadeEntry* level, BoxDecorations& decorations) {
+    LayoutBox* part = FindBackground(level).part;
+    TableRowGroupBox* group = row_ ? row_->Group() : nullptr;
+    if (!part || !table_ || !group || table_->IsLinear()) return;
+    // The image lies across the part it belongs to (the rows' extent for a
+    // row or group, the columns' for a column), and the cell shows its
+    // share of it; the cell's borders do not narrow that area.
+    const std::int32_t top = group->Y() + row_->Y() + line_offset_;
+    if (part->IsTableRow() || part->IsTableRowGroup()) {
+        decorations.area_x = table_->RowsLeft() - x_;
+        decorations.area_width = table_->RowsRight() - table_->RowsLeft();
+        if (part->IsTableRow()) {
+            auto* row = static_cast<TableRowBox*>(part);
+            decorations.area_y = group->Y() + row->Y() - top;
+            decorations.area_height = row->GetHeight();
+        } else {
+            auto* rows = static_cast<TableRowGroupBox*>(part);
+            TableRowBox* first = RowOf(rows->Rows().First());
+            std::int32_t first_y = first ? first->Y() : 0;
+            decorations.area_y = rows->Y() + first_y - top;
+            decorations.area_height = rows->GetHeight() - first_y;
+        }
+    } else {
+        auto* columns = static_cast<TableColumnBox*>(part);
+        int first = columns->FirstColumn();
+        int end = columns->EndColumn();
+        if (first >= end) first = column_, end = column_ + 1;
+        decorations.area_x = table_->GetColumnOffset(column_, first);
+        decorations.area_width = table_->GetSpanWidth(first, end - first);
+        decorations.area_y = table_->RowsTop() - top;
+        decorations.area_height = table_->RowsBottom() - table_->RowsTop();
+    }
+    decorations.area_less_borders = false;
 }
 
 bool TableCellBox::HidesBorders(CascadeEntry* level) {

@@ -45,6 +45,7 @@ public:
     // The content's height raises the row's (for a cell of one row).
     void UpdateContainerExtent(LayoutContext* context, int positive, int negative) override;
     const BackgroundProperties& PaintedBackground(CascadeEntry* level) override;
+    void PositionBackgroundArea(CascadeEntry* level, BoxDecorations& decorations) override;
     bool HidesBorders(CascadeEntry* level) override;
     // In a table or row with a height the content's percentage heights count
     // from the row's settled height: 0 until the rows are settled.
@@ -86,6 +87,13 @@ public:
     void MarkContentForPercentPass(DocumentTree* tree);
 
 private:
+    // The background the cell paints and the part it belongs to (null for
+    // the cell's own).
+    struct BackgroundSource {
+        const BackgroundProperties* background;
+        LayoutBox* part;
+    };
+    BackgroundSource FindBackground(CascadeEntry* level) const;
     void ReportWidths(const CascadedProps& props);
 
     TableCellFace face_;

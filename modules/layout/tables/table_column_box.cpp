@@ -31,6 +31,12 @@ TableColumnBox* TableColumnBox::Group() const {
     return box && box->IsTableColumn() ? static_cast<TableColumnBox*>(box) : nullptr;
 }
 
+void TableColumnBox::CoverColumns(int first, int end) {
+    first_column_ = first_column_ < end_column_ ? std::min(first_column_, first) : first;
+    end_column_ = std::max(end_column_, end);
+    if (TableColumnBox* group = Group()) group->CoverColumns(first, end);
+}
+
 int TableColumnBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) {
     if (resume && resume != GetElement()) return level->LayoutChildren(context, resume, resume_offset);
     if (!GetElementReference().Begin<LayoutRecord>(level)) return kLayoutFailed;
@@ -40,6 +46,7 @@ int TableColumnBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupEl
     background_ = props.background;
     edges_ = ResolvedBorder(props);
     table_ = level->FindEnclosingTable();
+    first_column_ = end_column_ = 0;
     width_spec_ = props.width == CascadedProps::kAuto16 ? kAutoWidth : props.width;
     if (width_spec_ < 0 && width_spec_ != kAutoWidth && table_ && table_->TableText() != 2) width_spec_ = kAutoWidth;
     return level->LayoutChildren(context, nullptr, 0);

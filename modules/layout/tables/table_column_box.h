@@ -25,11 +25,19 @@ public:
     int WidthSpec() const { return width_spec_; }
     // The column group around a COL, null for none.
     TableColumnBox* Group() const;
+    // The columns the element made in the last pass (a group: those of its
+    // COLs), from first to before end; first == end for none.
+    int FirstColumn() const { return first_column_; }
+    int EndColumn() const { return end_column_; }
+    // The element (and its group) made the columns first to before end.
+    void CoverColumns(int first, int end);
 
 private:
     BackgroundProperties background_;
     BorderProperties edges_;
     int width_spec_ = -0x8000;
+    int first_column_ = 0;
+    int end_column_ = 0;
     // The table of the running pass.
     TableContent* table_ = nullptr;
 };

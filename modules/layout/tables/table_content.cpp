@@ -92,6 +92,7 @@ bool TableContent::AddColumnsFromElement(LayoutContext* context, int span, int w
             width += extra;
         }
     }
+    column->CoverColumns(next_element_column_, next_element_column_ + span);
     for (int i = 0; i < span; ++i) {
         columns_[next_element_column_].element = column;
         ApplyFixedWidth(context, next_element_column_, 1, width, false);
@@ -239,6 +240,15 @@ int TableContent::GetSpanWidth(int first, int span) const {
     for (int i = first; i < end; ++i) width += columns_[i].final_width;
     if (span > 1) width += spacing_x_ * (span - 1);
     return std::min(width, kWidthLimit);
+}
+
+int TableContent::GetColumnOffset(int from, int column) const {
+    int first = std::clamp(std::min(from, column), 0, column_count_);
+    int end = std::clamp(std::max(from, column), 0, column_count_);
+    int offset = 0;
+    for (int i = first; i < end; ++i) offset += columns_[i].final_width + spacing_x_;
+    offset = std::min(offset, kWidthLimit);
+    return column < from ? -offset : offset;
 }
 
 int TableContent::GetSpanFixedWidth(int first, int span) const {

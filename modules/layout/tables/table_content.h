@@ -175,6 +175,16 @@ public:
     // ones: its top within the content and its height.
     std::int32_t BoxTop() const { return box_top_; }
     std::int32_t BoxHeight() const { return box_height_; }
+    // Where the rows lie after the last pass, within the content: from the
+    // first column's left to the last column's right, from the first row's
+    // top to the last row's bottom (the area of the table's columns).
+    int RowsLeft() const { return rows_left_; }
+    int RowsRight() const { return rows_right_; }
+    std::int32_t RowsTop() const { return rows_top_; }
+    std::int32_t RowsBottom() const { return rows_bottom_; }
+    // The x of the column relative to that of column from (both made):
+    // the widths and spacings of the columns between.
+    int GetColumnOffset(int from, int column) const;
 
     int MinimumWidth() const { return minimum_width_; }
     int MaximumWidth() const { return maximum_width_; }
@@ -228,6 +238,10 @@ private:
     std::int32_t height_ = 0;
     std::int32_t box_top_ = 0;
     std::int32_t box_height_ = 0;
+    int rows_left_ = 0;
+    int rows_right_ = 0;
+    std::int32_t rows_top_ = 0;
+    std::int32_t rows_bottom_ = 0;
     int used_width_ = -1;
     int minimum_width_ = 0;
     int preferred_width_ = 0;

@@ -165,6 +165,7 @@ void TableContent::StackEntries(const CascadedProps& props, int minimum_box_heig
     bool box_open = false;
     bool box_closed = false;
     TableRowGroupBox* last_group = nullptr;
+    bool rows_seen = false;
     auto open_box = [&]() {
         y += gap.Take();
         box_top_ = y;
@@ -189,12 +190,21 @@ void TableContent::StackEntries(const CascadedProps& props, int minimum_box_heig
             continue;
         }
         if (!box_open) open_box();
-        last_group = GroupOf(entry);
-        last_group->SetY(y);
-        y += last_group->StackRows(spacing_y_);
+        TableRowGroupBox* group = GroupOf(entry);
+        group->SetY(y);
+        y += group->StackRows(spacing_y_);
+        if (TableRowBox* first = RowOf(group->Rows().First())) {
+            if (!rows_seen) rows_top_ = group->Y() + first->Y();
+            rows_bottom_ = y;
+            rows_seen = true;
+        }
+        last_group = group;
     }
     if (!box_closed) close_box();
     height_ = y + gap.Take();
+    if (!rows_seen) rows_top_ = rows_bottom_ = box_top_ + top_edge;
+    rows_left_ = GetColumnsLeft(props);
+    rows_right_ = std::max(GetColumnsRight(props), rows_left_);
 }
 
 void TableContent::DistributeHeight(const CascadedProps& props) {
