@@ -11,6 +11,7 @@
 #include <string>
 
 #include "../host/golden_image.h"
+#include "core/messages/message_ids.h"
 #include "core/prefs/interface_prefs.h"
 #include "documents/document/inline_image_record.h"
 #include "documents/document/inline_image_use.h"
@@ -27,6 +28,7 @@
 #include "render/device/drawing_device.h"
 #include "render/images/image.h"
 #include "render/images/image_manager.h"
+#include "url/loading/url_load_state.h"
 #include "viewed_page_fixture.h"
 
 namespace velka::testing {
@@ -349,6 +351,38 @@ TEST_F(InlineImagesTest, ImagesDecodeAsTheirDataArrivesAndRepaintStripByStrip) {
     handler->Finish();
     EXPECT_TRUE(RunUntilPagesDone());
     EXPECT_TRUE(image.IsLoaded());
+}
+
+// A server's answer that starts again (a new part of a pushed answer, a
+// request sent again after a broken connection) replaces what the image
+// showed: the image is decoded anew from the new content.
+TEST_F(InlineImagesTest, ContentThatStartsAgainIsDecodedAnew) {
+    SlicedHandler* handler = OpenWithNetworkImage("<p><img id=pushed src='http://images.test/pushed.bmp'>");
+    ASSERT_NE(handler, nullptr);
+    TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
+    ASSERT_NE(document, nullptr);
+    MarkupElement* image = document->GetParserDriver()->FindElementById(u"pushed");
+    auto size = [&] {
+        int width = 0;
+        int height = 0;
+        if (!document->GetKnownImageSize(image, width, height)) return std::string("none");
+        return std::to_string(width) + "x" + std::to_string(height);
+    };
+    handler->AnnounceHeader("image/bmp");
+    handler->Deliver(TallBitmap().substr(0, 54 + 20 * 48));
+    ASSERT_TRUE(RunUntil([&] { return size() == "16x64"; })) << size();
+
+    // The content starts again, with another picture.
+    UrlLoadState* state = handler->Record()->LoadState();
+    state->RetireCurrentStore(true);
+    state->BroadcastMessage(MSG_INLINE_CONTENT_RESET, reinterpret_cast<std::uintptr_t>(handler->Record()), 0,
+                            UrlLoadState::kToInlineNotQuiet);
+    handler->AnnounceHeader("image/bmp");
+    handler->Deliver(SampleImage("bmp/plain_1.bmp"));
+    handler->Finish();
+    EXPECT_TRUE(RunUntilPagesDone());
+    EXPECT_EQ(size(), "11x4");
+    EXPECT_EQ(InlineImageRecord::Count(), 1);
 }
 
 // Without image loading the images are only recorded; switching loading

@@ -102,6 +102,11 @@ void InlineImageRecord::Unfile() {
     if (filed_target_) forget(RecordsByTarget(), filed_target_);
 }
 
+void InlineImageRecord::OnDataReset(const UrlRecord* record) {
+    auto found = RecordsByUrl().find(record);
+    if (found != RecordsByUrl().end()) found->second->Reset();
+}
+
 int InlineImageRecord::Count() {
     return static_cast<int>(GlobalInlineImageRecords().Count());
 }

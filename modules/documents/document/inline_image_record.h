@@ -36,6 +36,10 @@ public:
     void Release();
     // The number of records in the program.
     static int Count();
+    // The content of exactly that URL record starts again from its
+    // beginning (a new part of a server-pushed answer, a request sent
+    // again): its image is decoded anew from what arrives from now on.
+    static void OnDataReset(const UrlRecord* record);
 
     // The image, made by the image manager on first request; empty without
     // a manager.

@@ -7,6 +7,7 @@
 #include "core/text/uni_text.h"
 #include "documents/window/browser_window.h"
 #include "documents/document/document_base.h"
+#include "documents/document/inline_image_record.h"
 #include "documents/holder/document_holder.h"
 #include "documents/holder/document_messages.h"
 #include "documents/document/top_level_document.h"
@@ -68,6 +69,9 @@ int BrowserWindow::HandleMessage(unsigned message, std::uintptr_t first, std::in
         case MSG_URL_CONTENT_REPLACED:
         case MSG_URL_HEADER_LOADED:
             if (holder_) ReportError(holder_->HandleMessage(message, first, second));
+            break;
+        case MSG_INLINE_CONTENT_RESET:
+            InlineImageRecord::OnDataReset(reinterpret_cast<const UrlRecord*>(first));
             break;
         case MSG_LOAD_PENDING_URL:
         case MSG_LOAD_PENDING_URL_FLAGGED:
