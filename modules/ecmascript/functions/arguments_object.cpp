@@ -38,6 +38,11 @@ ScriptValue ReadArgumentValue(const FunctionTemplate* function_template, void* s
     return value;
 }
 
+void ReadArgumentValues(const FunctionTemplate* function_template, void* value_source, uint32_t count,
+                        ScriptValue* out) {
+    for (uint32_t i = 0; i < count; ++i) out[i] = ReadArgumentValue(function_template, value_source, i);
+}
+
 void ArgumentsObject::WriteAlias(uint32_t index, ScriptValue value) {
     FunctionTemplate* function_template = function_template_;
     void* source = value_source_;

@@ -48,5 +48,8 @@ bool IsAliasMarker(ScriptValue value);
 // The argument of the index as the call's parameters and extra slots hold
 // it now, from the call's value node (slot form) or variable object node.
 ScriptValue ReadArgumentValue(const FunctionTemplate* function_template, void* value_source, uint32_t index);
+// ReadArgumentValue of the first count arguments, into out.
+void ReadArgumentValues(const FunctionTemplate* function_template, void* value_source, uint32_t count,
+                        ScriptValue* out);
 
 }  // namespace velka

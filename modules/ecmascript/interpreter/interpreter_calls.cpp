@@ -175,9 +175,7 @@ bool Interpreter::ForwardsCall(NativeFunction* function, ScriptValue this_value,
     if (forwarded) {
         const FunctionTemplate* source =
             static_cast<ScriptFunction*>(context_->FrameBelow(frame_)->target)->function_template;
-        for (uint32_t i = 0; i < count; ++i) {
-            continuation->stack_data[i] = ReadArgumentValue(source, forwarded->value_source, i);
-        }
+        ReadArgumentValues(source, forwarded->value_source, count, continuation->stack_data);
     } else if (apply) {
         ScriptObject* elements = array.IsObject() ? array.AsObject() : nullptr;
         for (uint32_t i = 0; i < count; ++i) {

@@ -29,6 +29,9 @@ constexpr ProgramCase kForwardedCalls[] = {
     {u"function F() { this.init.apply(this, arguments) } F.prototype.init = function (a, b) { this.s = a + b };"
      u"new F(2, 5).s",
      u"7"},
+    {u"function g(a, b, c) { return a + ',' + b + ',' + c + ',' + arguments.length }"
+     u"function f(x, y) { return g.apply(this, arguments) } f(1) + ';' + f(1, 2, 3, 4)",
+     u"1,undefined,undefined,1;1,2,3,4"},
     // Holes read from the prototype, an object with a length, no length.
     {u"Array.prototype[1] = 'p'; function f(a, b, c) { return a + b + c } var r = f.apply(null, [1, , 3]);"
      u"delete Array.prototype[1]; r",
