@@ -11,6 +11,9 @@ class MessageDispatcher;
 
 class MessageDispatcherListEntry : public ListLink {
 public:
+    // The entry a link of the list is.
+    static MessageDispatcherListEntry* Of(ListLink* link) { return static_cast<MessageDispatcherListEntry*>(link); }
+
     MessageDispatcher* dispatcher = nullptr;
     // Set when the dispatcher uses the URL as an inline resource.
     std::int32_t inline_flag = 0;

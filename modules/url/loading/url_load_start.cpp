@@ -33,10 +33,6 @@ namespace velka {
 
 namespace {
 
-bool IsHttpType(int type) {
-    return type == kUrlTypeHttp || type == kUrlTypeHttps;
-}
-
 // Start answers of a loader's Load that mean the request is under way.
 bool HandlerStarted(int answer) {
     return answer >= 1 && answer <= 4;

@@ -15,17 +15,6 @@
 
 namespace velka {
 
-namespace {
-
-// The most records a moved-to chain is followed through.
-constexpr int kMaxChainSteps = 64;
-
-MessageDispatcherListEntry* EntryOf(ListLink* link) {
-    return static_cast<MessageDispatcherListEntry*>(link);
-}
-
-}  // namespace
-
 UrlLoadState::UrlLoadState(UrlRecord* record) : record_(record) {
     record->SetContentType(kContentTypeUndecided);
     record->SetLoadStatus(kUrlNotLoaded);
@@ -148,7 +137,7 @@ void UrlLoadState::BroadcastMessage(unsigned message, std::uintptr_t first, std:
     // A reader has at most one data message waiting, however fast data
     // arrives: its mark is cleared when it next fetches data.
     for (ListLink* link = dispatchers_->Entries().First(); link; link = link->Next()) {
-        MessageDispatcherListEntry* entry = EntryOf(link);
+        MessageDispatcherListEntry* entry = MessageDispatcherListEntry::Of(link);
         if (filter && !MessageDispatcherList::Admits(*entry, filter)) continue;
         ContentReader* reader = ReaderOf(entry->dispatcher);
         if (!reader) {
@@ -163,7 +152,7 @@ void UrlLoadState::BroadcastMessage(unsigned message, std::uintptr_t first, std:
 void UrlLoadState::UnsubscribeDispatchers() {
     // A window closed without stopping its loads has no subscriptions left.
     for (ListLink* link = dispatchers_->Entries().First(); link; link = link->Next()) {
-        MessageDispatcher* dispatcher = EntryOf(link)->dispatcher;
+        MessageDispatcher* dispatcher = MessageDispatcherListEntry::Of(link)->dispatcher;
         if (MessageDispatcher::IsLive(dispatcher)) dispatcher->UnsubscribeAll(record_);
     }
 }

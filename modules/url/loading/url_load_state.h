@@ -32,6 +32,8 @@ class WindowPort;
 // Main thread only.
 class UrlLoadState : public ListLink, public UrlAllocated {
 public:
+    // The most records a moved-to chain is followed through.
+    static constexpr int kMaxChainSteps = 64;
     // Load-state flags.
     static constexpr std::uint32_t kSecurityLevelMask = 0x0000000F;
     static constexpr std::uint32_t kInlineRequester = 0x10;

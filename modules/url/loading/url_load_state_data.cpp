@@ -39,10 +39,6 @@ bool IsAuthenticationCode(int code) {
     return code == 401 || code == 407;
 }
 
-bool IsRedirectCode(int code) {
-    return (code >= 301 && code <= 303) || code == 307;
-}
-
 bool ClientPullOn() {
     return !GlobalPreferenceStore || GlobalPreferenceStore->IntegerPrefValue(kPrefClientPull) != 0;
 }

@@ -23,16 +23,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kMaxChainSteps = 64;
-
-bool IsHttpType(int type) {
-    return type == kUrlTypeHttp || type == kUrlTypeHttps;
-}
-
-bool IsRedirectCode(int code) {
-    return code == 301 || code == 302 || code == 303 || code == 307;
-}
-
 // Locations that are resolved as written.
 bool KeepsItsCharacters(const char* location) {
     for (const char* scheme : {"javascript:", "news:", "newspost:", "snews:", "snewspost:"})
@@ -51,10 +41,6 @@ int DefaultPort(int type) {
         default:
             return 0;
     }
-}
-
-MessageDispatcherListEntry* EntryOf(ListLink* link) {
-    return static_cast<MessageDispatcherListEntry*>(link);
 }
 
 }  // namespace
@@ -230,7 +216,7 @@ int UrlLoadState::MoveDispatchersTo(const UrlHandle& target, MessageDispatcherLi
     int started = 0;
     int status = kStatusOk;
     for (ListLink* link = waiting->Entries().First(); link && status >= 0; link = link->Next()) {
-        MessageDispatcherListEntry* entry = EntryOf(link);
+        MessageDispatcherListEntry* entry = MessageDispatcherListEntry::Of(link);
         LoadOptions options;
         options.inline_load = HasFlags(kInlineRequester);
         options.quiet = entry->flag_c != 0;

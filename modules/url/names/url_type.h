@@ -34,6 +34,13 @@ enum UrlType : int {
     kUrlTypeNone = 37,     // no scheme, or an empty name
 };
 
+// HTTP or HTTPS.
+constexpr bool IsHttpType(int type) { return type == kUrlTypeHttp || type == kUrlTypeHttps; }
+
+// The HTTP response codes that move a load to another URL: 301, 302, 303
+// and 307.
+constexpr bool IsRedirectCode(int code) { return (code >= 301 && code <= 303) || code == 307; }
+
 // The load status of a URL record (3 bits of its flags word).
 enum UrlLoadStatus : int {
     kUrlNotLoaded = 1,

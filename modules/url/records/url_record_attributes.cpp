@@ -22,10 +22,6 @@ namespace {
 
 constexpr int kMaxChainSteps = 64;
 
-bool IsHttpType(int type) {
-    return type == kUrlTypeHttp || type == kUrlTypeHttps;
-}
-
 int CurrentUserAgentMode() {
     return GlobalPreferenceStore ? GlobalPreferenceStore->GetNetworkPrefs().user_agent_identity : 3;
 }

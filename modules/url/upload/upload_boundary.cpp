@@ -9,7 +9,6 @@ namespace {
 
 constexpr const char* kBoundaryCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 constexpr int kBoundaryCharacterCount = 62;
-constexpr int kBaseLength = 24;
 constexpr int kOwnCharacters = 8;
 
 }  // namespace

@@ -22,6 +22,9 @@ inline constexpr int kStatusBoundaryCollision = -3996;
 // listeners hear when the text changes.
 class UploadBoundary : public ListLink, public UrlAllocated {
 public:
+    // The base of every boundary of a body: ten hyphens and 14 random
+    // characters.
+    static constexpr int kBaseLength = 24;
     // What FindIn found.
     static constexpr int kAbsent = 0;
     static constexpr int kMayContinue = 1;

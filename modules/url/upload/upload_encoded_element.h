@@ -26,6 +26,8 @@ public:
     // names are made in that order where none exists, so that later values
     // keep this order.
     void SetTransferEncoding(TransferEncodingCode code, const char* const* header_names = nullptr);
+    // The working buffer of a large body.
+    static constexpr std::uint32_t kLargeBuffer = 131072;
     // The working buffer takes at least this many bytes.
     void SetMinimumBuffer(std::uint32_t bytes) {
         if (bytes > minimum_buffer_) minimum_buffer_ = bytes;

@@ -4,14 +4,6 @@
 
 namespace velka {
 
-namespace {
-
-// The base of every boundary of a body: ten hyphens and 14 random
-// characters.
-constexpr int kBaseLength = 24;
-
-}  // namespace
-
 int UploadElement::PrepareUpload(UploadMode mode) {
     try {
         UploadBoundaryList boundaries;
@@ -20,7 +12,7 @@ int UploadElement::PrepareUpload(UploadMode mode) {
             headers_.SetHeaderValue("MIME-Version", "1.0");
         }
         for (;;) {
-            boundaries.Base().Generate(nullptr, kBaseLength);
+            boundaries.Base().Generate(nullptr, UploadBoundary::kBaseLength);
             try {
                 (void)PrepareBody(&boundaries, mode);
                 break;

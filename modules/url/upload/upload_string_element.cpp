@@ -12,7 +12,6 @@ namespace {
 
 // Strings above this size read through a larger working buffer.
 constexpr std::uint32_t kLargeString = 1000000;
-constexpr std::uint32_t kLargeBuffer = 131072;
 
 }  // namespace
 

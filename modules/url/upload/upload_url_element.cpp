@@ -24,7 +24,6 @@ namespace {
 
 // Files above this size read through a larger working buffer.
 constexpr std::uint32_t kLargeFile = 1000000;
-constexpr std::uint32_t kLargeBuffer = 131072;
 const char* const kFileHeaderOrder[] = {"Content-Disposition", "Content-Type", nullptr};
 
 // The MIME type the viewers give the extension of a file name; nothing when

@@ -35,7 +35,7 @@ const char16_t* ExtensionsOfType(const char* mime_type) {
     return nullptr;
 }
 
-bool IsListSeparator(char16_t c) {
+bool IsSeparatorOrTab(char16_t c) {
     return c == u',' || c == u'.' || c == u' ' || c == u'\t';
 }
 
@@ -54,9 +54,9 @@ std::string ViewerTypeOfExtension(const char* extension) {
 std::string FirstExtensionOfType(const char* mime_type) {
     const char16_t* list = ExtensionsOfType(mime_type);
     if (!list) return std::string();
-    while (*list && IsListSeparator(*list)) ++list;
+    while (*list && IsSeparatorOrTab(*list)) ++list;
     const char16_t* end = list;
-    while (*end && !IsListSeparator(*end)) ++end;
+    while (*end && !IsSeparatorOrTab(*end)) ++end;
     return Narrowed(std::u16string(list, end).c_str());
 }
 
