@@ -5,17 +5,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/text/ascii.h"
+
 namespace velka {
 
 namespace {
-
-bool IsLineEnd(char c) {
-    return c == '\r' || c == '\n';
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 std::string_view SeparatorText(HeaderSeparator separator) {
     switch (separator) {
@@ -37,10 +31,10 @@ std::string_view TrimValue(const char* value) {
     std::size_t cut = text.find("\n\r\n");
     if (cut == std::string_view::npos) cut = text.find("\n\n");
     if (cut != std::string_view::npos) text = text.substr(0, cut);
-    while (!text.empty() && IsLineEnd(text.back())) text.remove_suffix(1);
+    while (!text.empty() && IsHeaderLineEnd(text.back())) text.remove_suffix(1);
     std::size_t lead = 0;
-    while (lead < text.size() && IsLineEnd(text[lead])) ++lead;
-    if (lead < text.size() && !IsBlank(text[lead])) text.remove_prefix(lead);
+    while (lead < text.size() && IsHeaderLineEnd(text[lead])) ++lead;
+    if (lead < text.size() && !IsSpaceOrTab(text[lead])) text.remove_prefix(lead);
     return text;
 }
 
@@ -49,8 +43,8 @@ std::string_view TrimValue(const char* value) {
 void AppendFolded(ByteString& out, std::string_view text) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!IsLineEnd(text[i]) || (i + 1 < text.size() && IsLineEnd(text[i + 1]))) continue;
-        if (i + 1 < text.size() && IsBlank(text[i + 1])) continue;
+        if (!IsHeaderLineEnd(text[i]) || (i + 1 < text.size() && IsHeaderLineEnd(text[i + 1]))) continue;
+        if (i + 1 < text.size() && IsSpaceOrTab(text[i + 1])) continue;
         out.AppendTextOrThrow(text.data() + start, static_cast<int>(i + 1 - start));
         out.AppendTextOrThrow(" ");
         start = i + 1;

@@ -9,6 +9,9 @@
 
 namespace velka {
 
+// The line ends of header text: CR or LF.
+constexpr bool IsHeaderLineEnd(char c) { return c == '\r' || c == '\n'; }
+
 // One piece of a composed header line: a value, a parameter, or a list of
 // them. Every element reports the exact length of what it writes, so that a
 // header block is written into one buffer of its measured size. Elements

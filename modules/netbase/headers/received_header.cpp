@@ -4,22 +4,16 @@
 
 #include "core/memory/memory_manager.h"
 #include "core/status.h"
+#include "core/text/ascii.h"
+#include "netbase/headers/header_element.h"
 #include "netbase/headers/header_parameter_list.h"
 
 namespace velka {
 
 namespace {
 
-bool IsLineEnd(char c) {
-    return c == '\r' || c == '\n';
-}
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 char* SkipToLineEnd(char* p, char* end) {
-    while (p < end && !IsLineEnd(*p)) ++p;
+    while (p < end && !IsHeaderLineEnd(*p)) ++p;
     return p;
 }
 
@@ -39,9 +33,9 @@ char* ReceivedHeader::Parse(char* text, char* end) {
     // line after one of them.
     char* p = text;
     while (p < end) {
-        if (IsLineEnd(*p)) {
+        if (IsHeaderLineEnd(*p)) {
             ++p;
-            if (p < end && IsBlank(*p)) p = SkipToLineEnd(p, end);
+            if (p < end && IsSpaceOrTab(*p)) p = SkipToLineEnd(p, end);
         } else {
             break;
         }
@@ -52,8 +46,8 @@ char* ReceivedHeader::Parse(char* text, char* end) {
     char* line_end = SkipToLineEnd(p, end);
     char* next = line_end;
     for (;;) {
-        while (next < end && IsLineEnd(*next)) ++next;
-        if (next >= end || !IsBlank(*next)) break;
+        while (next < end && IsHeaderLineEnd(*next)) ++next;
+        if (next >= end || !IsSpaceOrTab(*next)) break;
         line_end = SkipToLineEnd(next, end);
         next = line_end;
     }
@@ -62,7 +56,7 @@ char* ReceivedHeader::Parse(char* text, char* end) {
     if (char* colon = static_cast<char*>(std::memchr(start, ':', static_cast<std::size_t>(line_end - start)))) {
         *colon = '\0';
         char* value = colon + 1;
-        while (value < line_end && (IsBlank(*value) || IsLineEnd(*value))) ++value;
+        while (value < line_end && (IsSpaceOrTab(*value) || IsHeaderLineEnd(*value))) ++value;
         if (value < line_end && *value) value_ = value;
     }
     return next;

@@ -10,16 +10,9 @@
 #include "network/http/http_request.h"
 #include "network/http/request_slot.h"
 #include "url/hosts/host_record.h"
+#include "url/names/url_type.h"
 
 namespace velka {
-
-namespace {
-
-bool IsRedirect(int status) {
-    return status == 301 || status == 302 || status == 303 || status == 307;
-}
-
-}  // namespace
 
 bool HttpConnection::BodyComplete() const {
     const HttpResponse* response = response_.Get();
@@ -201,7 +194,7 @@ void HttpConnection::ConnectionEnded(int error) {
     }
     // 4. Header here, body short, direct.
     if (request->header_complete && !via_proxy && !body_complete) {
-        if (IsRedirect(status) || (length_known && !no_php)) return finish();
+        if (IsRedirectCode(status) || (length_known && !no_php)) return finish();
         if (!request->HasUrlFlag() && !request->UsesBodyMethod()) {
             // Sent again below.
         } else {
@@ -226,7 +219,7 @@ void HttpConnection::ConnectionEnded(int error) {
         } else if (!chunked_) {
             if (error == kErrorConnectionClosed) return finish();
         }
-        if (via_proxy || IsRedirect(status)) return finish();
+        if (via_proxy || IsRedirectCode(status)) return finish();
         if (request->HasUrlFlag() || request->UsesBodyMethod()) return fail(kErrorConnectionClosed);
     }
 

@@ -46,10 +46,6 @@ namespace {
 // The longest "user:password" text sent as Basic credentials of the URL.
 constexpr std::size_t kMaxUrlCredentials = 2047;
 
-bool IsHttpType(int type) {
-    return type == kUrlTypeHttp || type == kUrlTypeHttps;
-}
-
 HttpMethod MethodOf(int code) {
     return static_cast<HttpMethod>(code);
 }

@@ -52,10 +52,6 @@ namespace {
 constexpr int kDefaultErrorStrategy = 2;
 constexpr int kDefaultCookieMode = 3;
 
-bool IsRedirect(int status) {
-    return status == 301 || status == 302 || status == 303 || status == 307;
-}
-
 bool ClientPullOn() {
     return HttpIntegerPref(kPrefClientPull) != 0;
 }
@@ -146,7 +142,7 @@ void HttpLoadHandler::ProcessResponseHeaders() {
     const ReceivedHeaderList& headers = response->has_trailers ? response->trailers : response->headers;
     const int status = response->status;
 
-    if ((info->MovedTo() || !info->moved_to_text.IsEmpty()) && status != 304 && !IsRedirect(status)) {
+    if ((info->MovedTo() || !info->moved_to_text.IsEmpty()) && status != 304 && !IsRedirectCode(status)) {
         (void)info->SetMovedTo(nullptr);
         info->moved_to_text.Free();
     }
@@ -356,7 +352,7 @@ void HttpLoadHandler::ReadOtherHeaders(UrlLoadState& state, LoadingInformation& 
     if (ranges < 0) ranges = response.status == 206 ? UrlLoadState::kRangesBytes : UrlLoadState::kRangesUnknown;
     state.SetRangeSupport(ranges);
     const int status = response.status;
-    if (IsRedirect(status) || status == 305) {
+    if (IsRedirectCode(status) || status == 305) {
         if (const char* location = LastValue(headers, "Location")) {
             location_ = Trimmed(location);
             SetOrReport(info.location, location_.c_str());
@@ -547,12 +543,12 @@ void HttpLoadHandler::SendHeaderMessage(UrlLoadState& state, LoadingInformation&
     } else if (code == kContentUndecided || code == kContentMimeDocument) {
         send = false;
     } else if (state.HasFlags(UrlLoadState::kDataAnnounced) ||
-               (ErrorStrategy() == 2 && status != 200 && !IsRedirect(status)) ||
+               (ErrorStrategy() == 2 && status != 200 && !IsRedirectCode(status)) ||
                (info.Flags() & (LoadingInformation::kServerAuthMask | LoadingInformation::kProxyAuthMask)) ||
                state.HasFlags(UrlLoadState::kInlineRequester)) {
         send = false;
     } else {
-        send = !(ClientPullOn() && IsRedirect(status) && !info.location.IsEmpty());
+        send = !(ClientPullOn() && IsRedirectCode(status) && !info.location.IsEmpty());
     }
     if (send) state.AnnounceHeader(UrlLoadState::kToPagesNotQuiet);
     state.SetFlags(UrlLoadState::kDataAnnounced, true);
@@ -560,7 +556,7 @@ void HttpLoadHandler::SendHeaderMessage(UrlLoadState& state, LoadingInformation&
 
 void HttpLoadHandler::HandleRedirectAnswer(UrlLoadState& state, LoadingInformation& info,
                                            const HttpResponse& response) {
-    if (request_->Method() == HttpMethod::kHead || !IsRedirect(info.response_code) || info.location.IsEmpty())
+    if (request_->Method() == HttpMethod::kHead || !IsRedirectCode(info.response_code) || info.location.IsEmpty())
         return;
     const bool generated = response.length_known && response.content_length == 0;
     if (generated) {
@@ -645,7 +641,7 @@ void HttpLoadHandler::HandleFinished() {
                           (Record()->ContentTypeCode() == kContentHtml ||
                            Record()->ContentTypeCode() == kContentUndecided) &&
                           !location_.empty();
-    const bool generate = bodiless && (IsRedirect(last) || last == 305);
+    const bool generate = bodiless && (IsRedirectCode(last) || last == 305);
     if (generate) {
         const bool written =
             last == 305 ? WriteUseProxyPage(*state, *info) : WriteBodilessRedirectPage(*state, *info);
@@ -663,7 +659,7 @@ void HttpLoadHandler::HandleFinished() {
     }
     if ((decisive == 401 || decisive == 407) && QueueAuthChallenge(Record(), *info, decisive == 407)) return;
     const bool announced = state->HasFlags(UrlLoadState::kDataAnnounced) && info->HasFlags(LoadingInformation::kHeaderSent);
-    if (!announced && Record()->ContentTypeCode() != kContentUndecided && !IsRedirect(last)) {
+    if (!announced && Record()->ContentTypeCode() != kContentUndecided && !IsRedirectCode(last)) {
         state->SetFlags(UrlLoadState::kDataAnnounced, true);
         state->AnnounceHeader(UrlLoadState::kToPagesNotQuiet);
     }

@@ -43,6 +43,9 @@ enum class MimeContentClass : int {
 // The class of a type/subtype text (without parameters), case ignored.
 MimeContentClass ClassifyMimeType(const char* type, std::size_t length);
 
+// The decoder's 8-bit text as 16-bit units, one a byte.
+[[nodiscard]] std::u16string Widened(const std::string& text);
+
 // An identifier in angle brackets after optional white space (at most 1000
 // characters), as Content-ID and the start parameter give it.
 bool TakeAngleIdentifier(const char* value, std::string& out);

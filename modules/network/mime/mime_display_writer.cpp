@@ -51,10 +51,6 @@ constexpr HeaderLabel kHeaderLabels[] = {
     {"Resent-From", 69248}, {"Subject", 21124},  {"To", 21125},
 };
 
-std::u16string Widened(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
-
 std::u16string UrlText(const UrlHandle& url) {
     const char* name = url.Record()->Name().GetName(kUrlNameFull);
     return Widened(name ? name : "");

@@ -42,10 +42,6 @@ const char* SchemeOf(int attachment_url_type) {
     }
 }
 
-std::u16string Widened(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
-
 // The type/subtype of a Content-Type value, without parameters.
 std::string BareType(const char* value) {
     if (!value) return std::string();
@@ -313,6 +309,10 @@ void MimeDecoder::AddAllPartUrls(MimePartRegistry* registry) {
     RegisterAliases(registry);
     if (!part_url_.IsEmpty()) registry->AddPartUrl(part_url_, false, false);
     for (auto& child : children_) child->AddAllPartUrls(registry);
+}
+
+std::u16string Widened(const std::string& text) {
+    return std::u16string(text.begin(), text.end());
 }
 
 }  // namespace velka
