@@ -121,6 +121,8 @@ DocumentTree::~DocumentTree() {
     }
 }
 
+bool DocumentTree::Holds(const MarkupElement& element) const { return root_ && root_->IsAncestorOf(&element); }
+
 void DocumentTree::SetError(int value) {
     error_ = value;
     if (value == 0) MemoryManager::ReportStatus(kStatusOutOfMemory);

@@ -252,6 +252,8 @@ public:
 
     MarkupElement* GetRootElement() const { return root_; }
     void SetRootElement(MarkupElement* root) { root_ = root; }
+    // Whether the element is inside the tree below its root.
+    [[nodiscard]] bool Holds(const MarkupElement& element) const;
     MarkupElement* GetDocumentElement() const { return document_element_; }
     MarkupElement* BodyElement() const { return body_; }
     // Takes the element as body element when there is none, or when the

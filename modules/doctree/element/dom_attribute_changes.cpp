@@ -52,10 +52,6 @@ bool HasOwnLabel(int input_type) {
     return input_type == kInputSubmit || input_type == kInputReset;
 }
 
-bool InsideDocument(const MarkupElement& element, const DocumentTree* tree) {
-    return tree->GetRootElement() && tree->GetRootElement()->IsAncestorOf(&element);
-}
-
 bool IsBodyColour(int key) {
     return key == kAttrText || key == kAttrLink || key == kAttrVlink || key == kAttrAlink || key == kAttrBgcolor;
 }
@@ -232,7 +228,7 @@ int MarkupElement::DomAttributeChanged(DocumentTree* tree, int key, bool removed
             return kStatusOutOfMemory;
     }
     if (IsImageSource(*this, key)) VELKA_RETURN_IF_FAILED(DomReloadImage(tree));
-    if (!InsideDocument(*this, tree)) return kStatusOk;
+    if (!tree->Holds(*this)) return kStatusOk;
     if (IsFrameAttribute(type, key)) VELKA_RETURN_IF_FAILED(TellFrame(this, tree, key));
     // The control's widget is made anew (its value kept) when it is laid
     // out next.

@@ -25,10 +25,6 @@ namespace velka {
 
 namespace {
 
-bool InsideDocument(const MarkupElement& element, const DocumentTree* tree) {
-    return tree && tree->GetRootElement() && tree->GetRootElement()->IsAncestorOf(&element);
-}
-
 // An anonymous element that layout put around children of the page.
 bool IsLayoutWrapper(const MarkupElement* element) {
     return element->InsertedBy() == kInsertedByLayout && !element->PseudoElementKind() && !element->IsTextNode();
@@ -228,7 +224,7 @@ int MarkupElement::DomInsertChild(DocumentTree* tree, MarkupElement* node, Marku
     }
     OptionsChanged(node, tree, false);
     if (!tree) return kStatusOk;
-    const bool inside = InsideDocument(*this, tree);
+    const bool inside = tree && tree->Holds(*this);
     if (inside && !tree->BodyElement() && (this == tree->GetRootElement() || IsHtmlType(kTagHtml))) {
         MarkupElement* body = node->IsHtmlType(kTagBody) ? node : node->FindDescendantOfType(kTagBody);
         if (body) tree->SetBodyElement(body);
@@ -315,7 +311,7 @@ int MarkupElement::DomRemoveFromParent(DocumentTree* tree) {
         if (element->GetLayoutBox() && GlobalLayoutBoxQueries) GlobalLayoutBoxQueries->DeleteBox(element->GetLayoutBox());
         element->SetLayoutBox(nullptr);
     }
-    if (!InsideDocument(*this, tree)) {
+    if (!tree || !tree->Holds(*this)) {
         Unlink();
         return status;
     }

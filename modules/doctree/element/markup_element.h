@@ -724,6 +724,10 @@ int GetFramesetSize(const char16_t* list, int index, int& value, int& unit);
 bool IsFormFieldType(const MarkupElement* element);
 // An HTML INPUT of type file.
 bool IsFileInput(const MarkupElement* element);
+// An HTML element of the type; false for null.
+[[nodiscard]] inline bool IsHtmlElementOf(const MarkupElement* element, int type) {
+    return element && element->IsHtmlType(type);
+}
 
 // The types the tree builder treats as inline.
 bool IsInlineElementType(int type);

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -28,14 +29,6 @@ const char16_t* WmlAttr(const MarkupElement* element, int key) {
 
 bool IsWmlType(const MarkupElement* element, int type) {
     return element && element->Type() == type && element->GetNamespaceType() == kNamespaceWml;
-}
-
-bool IsTrue(const char16_t* text) {
-    const char* word = "TRUE";
-    if (!text) return false;
-    for (; *text && *word && UpperAscii(*text) == *word; ++text, ++word) {
-    }
-    return !*text && !*word;
 }
 
 // A card event whose task is the element's own: the card's slot owns the
@@ -178,7 +171,7 @@ int RegisterWmlElement(WmlContext* context, MarkupElement* element, WmlHolderPor
         const bool timer_pending = context->Flags() & WmlContext::kTimerPendingFlag;
         context->SetFlags(WmlContext::kCardFoundFlag);
         if (timer_pending) context->StopTimer();
-        if (IsTrue(WmlAttr(element, kWmlAttrNewcontext))) context->SetFlags(WmlContext::kNewContextFlag);
+        if (EqualIgnoringAsciiCase(WmlAttr(element, kWmlAttrNewcontext), "true")) context->SetFlags(WmlContext::kNewContextFlag);
         return RegisterCardEvents(context, element);
     }
     if (!taking_first && !(context->Flags() & WmlContext::kCardFoundFlag)) return kStatusOk;

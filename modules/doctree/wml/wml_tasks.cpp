@@ -4,6 +4,7 @@
 
 #include "core/messages/message_dispatcher.h"
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -48,11 +49,6 @@ const char16_t* TaskAttrText(const MarkupElement& element, int key, const char16
 }
 
 const char16_t* HrefText(const MarkupElement& element) { return TaskAttrText(element, kAttrHref, u"href"); }
-
-bool IsTrue(const char16_t* text) {
-    return text && (text[0] == 't' || text[0] == 'T') && (text[1] == 'r' || text[1] == 'R') &&
-           (text[2] == 'u' || text[2] == 'U') && (text[3] == 'e' || text[3] == 'E') && !text[4];
-}
 
 bool IsWml(const MarkupElement& element) { return element.GetNamespaceType() == kNamespaceWml; }
 
@@ -138,7 +134,7 @@ void WmlContext::ResolveTask(UrlHandle& out, MarkupElement* element, std::uint32
             if (type == kWmlGo) {
                 task_flags |= kGoFlag;
                 go = current;
-                if (IsTrue(WmlAttrText(*current, kWmlAttrSendreferer))) task_flags |= kSendRefererFlag;
+                if (EqualIgnoringAsciiCase(WmlAttrText(*current, kWmlAttrSendreferer), "true")) task_flags |= kSendRefererFlag;
                 break;
             }
             if (type == kWmlPrev) {
