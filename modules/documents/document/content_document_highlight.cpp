@@ -27,19 +27,15 @@ constexpr std::uint32_t kHoveredState = 0x80000;
 constexpr std::uint32_t kActiveState = 0x200000;
 constexpr std::uint32_t kStateDependentStyle = 0x01000000;
 
-bool IsHtmlOf(const MarkupElement* element, int type) {
-    return element && element->IsHtmlType(type);
-}
-
 // INPUT, SELECT, KEYGEN and TEXTAREA: the controls that take the keyboard
 // focus rather than the highlight.
 bool IsFocusControl(const MarkupElement* element) {
-    return IsHtmlOf(element, kTagInput) || IsHtmlOf(element, kTagSelect) || IsHtmlOf(element, kTagKeygen) ||
-           IsHtmlOf(element, kTagTextarea);
+    return IsHtmlElementOf(element, kTagInput) || IsHtmlElementOf(element, kTagSelect) || IsHtmlElementOf(element, kTagKeygen) ||
+           IsHtmlElementOf(element, kTagTextarea);
 }
 
 bool IsImageButton(const MarkupElement* element) {
-    return IsHtmlOf(element, kTagInput) && element->GetInputType() == kInputImage;
+    return IsHtmlElementOf(element, kTagInput) && element->GetInputType() == kInputImage;
 }
 
 // Sets or clears a dynamic state on the element and its ancestors, as the
@@ -156,8 +152,8 @@ void ContentDocument::SetWidgetHighlight(MarkupElement* element) {
 void ContentDocument::SetFocusHighlight(MarkupElement* element, int refresh) {
     if (element != focus_highlight_) {
         // A button keeps its look while the highlight leaves it.
-        bool keeps_look = IsHtmlOf(element, kTagButton) ||
-                          (IsHtmlOf(element, kTagInput) && element->GetInputType() == kInputButton);
+        bool keeps_look = IsHtmlElementOf(element, kTagButton) ||
+                          (IsHtmlElementOf(element, kTagInput) && element->GetInputType() == kInputButton);
         MarkupElement* old = focus_highlight_;
         RefreshHighlight(1, keeps_look ? 0 : refresh);
         RepaintElement(old);
@@ -194,7 +190,7 @@ void ContentDocument::InvalidateHighlight(bool draw) {
         return;
     }
     // A BUTTON shows its own look, a selected text its selection.
-    if (IsHtmlOf(highlight_target_, kTagButton) || (!widget_highlight_ && !area_highlighted_)) return;
+    if (IsHtmlElementOf(highlight_target_, kTagButton) || (!widget_highlight_ && !area_highlighted_)) return;
     device->InvertFrame({rect.x - device->GetScrollX(), rect.y - device->GetScrollY(), rect.width, rect.height}, 1);
 }
 
@@ -220,7 +216,7 @@ MarkupElement* LeadingReplacedChild(MarkupElement* link) {
 int ContentDocument::HighlightElement(MarkupElement* element, int send_event, int focus_widget,
                                       int scroll_into_view, int refresh) {
     (void)refresh;
-    if (!element || (!element->GetLayoutBox() && !IsHtmlOf(element, kTagArea))) return 0;
+    if (!element || (!element->GetLayoutBox() && !IsHtmlElementOf(element, kTagArea))) return 0;
     // The element the highlight leaves hears blur before this one focus.
     if (send_event) BlurHighlightFor(element);
     // The old highlight goes: its frame or its selection.
@@ -234,11 +230,11 @@ int ContentDocument::HighlightElement(MarkupElement* element, int send_event, in
     Remember(highlight_target_, element);
     int answer = 1;
     bool invalidate = true;
-    if (IsHtmlOf(element, kTagArea)) {
+    if (IsHtmlElementOf(element, kTagArea)) {
         area_highlighted_ = 1;
         Remember(nav_area_, element);
         MarkupElement* map = element->ParentElement();
-        while (map && !IsHtmlOf(map, kTagMap)) map = map->ParentElement();
+        while (map && !IsHtmlElementOf(map, kTagMap)) map = map->ParentElement();
         Remember(nav_element_, FindImageForMap(GetRootElement(), map));
     } else if (IsFocusControl(element)) {
         if (IsImageButton(element)) widget_highlight_ = 1;
@@ -249,9 +245,9 @@ int ContentDocument::HighlightElement(MarkupElement* element, int send_event, in
     } else if (element->GetLayoutBox()->IsReplaced()) {
         Remember(widget_element_, element);
         widget_highlight_ = 1;
-    } else if (!IsHtmlOf(element, kTagButton)) {
+    } else if (!IsHtmlElementOf(element, kTagButton)) {
         SelectText(element);
-        if (IsHtmlOf(element, kTagA)) {
+        if (IsHtmlElementOf(element, kTagA)) {
             ShowLinkOf(element);
             if (MarkupElement* image = LeadingReplacedChild(element)) {
                 Remember(widget_element_, image);
@@ -375,11 +371,11 @@ int ContentDocument::HighlightForKeyboard(MarkupElement* element, int mode, int 
         control->Focus();
         return 1;
     }
-    if (IsHtmlOf(element, kTagA) || IsHtmlOf(element, kTagArea) || IsHtmlOf(element, kTagButton) ||
+    if (IsHtmlElementOf(element, kTagA) || IsHtmlElementOf(element, kTagArea) || IsHtmlElementOf(element, kTagButton) ||
         IsImageButton(element)) {
         if (!HighlightElement(element, mode != 1, 0, 1, refresh)) return 0;
         Remember(focus_highlight_, element);
-        if (IsHtmlOf(element, kTagArea)) ShowAreaInfo(element);
+        if (IsHtmlElementOf(element, kTagArea)) ShowAreaInfo(element);
         return 1;
     }
     return 0;

@@ -28,10 +28,6 @@ constexpr int kLongestHeadingText = 79;
 // The least text of a text block.
 constexpr int kShortestBlockText = 4;
 
-bool IsHtmlOf(const MarkupElement* element, int type) {
-    return element && element->IsHtmlType(type);
-}
-
 MarkupElement* Step(MarkupElement* element, bool forward) {
     return static_cast<MarkupElement*>(forward ? element->Next() : element->Prev());
 }
@@ -66,7 +62,7 @@ bool HasVisibleText(const MarkupElement* element) {
 // least a few characters of text that is not blank.
 bool IsTextBlock(const MarkupElement* element) {
     if (element->IsTextNode() || !IsBlockElement(element)) return false;
-    if (IsHtmlOf(element, kTagUl) || IsHtmlOf(element, kTagOl) || IsHtmlOf(element, kTagDl)) return false;
+    if (IsHtmlElementOf(element, kTagUl) || IsHtmlElementOf(element, kTagOl) || IsHtmlElementOf(element, kTagDl)) return false;
     bool inline_child = false;
     for (const MarkupElement* child = element->FirstChildElement(); child && !inline_child;
          child = child->NextSiblingElement())
@@ -89,8 +85,8 @@ bool ContentDocument::IsLinkCandidate(MarkupElement* element, bool links_only) {
         const char16_t* href = element->GetWmlHrefText(context);
         return href && *href;
     };
-    if (links_only) return IsHtmlOf(element, kTagA) && has_link();
-    if (IsHtmlOf(element, kTagA)) return has_link();
+    if (links_only) return IsHtmlElementOf(element, kTagA) && has_link();
+    if (IsHtmlElementOf(element, kTagA)) return has_link();
     if (element->GetNamespaceType() == kNamespaceWml)
         return element->Type() == kWmlDo || element->Type() == kWmlAnchor;
     return element->Type() == kElementUnknown && element->HasAttr(kAttrLinkUrl, element->NamespaceIndex());
@@ -98,7 +94,7 @@ bool ContentDocument::IsLinkCandidate(MarkupElement* element, bool links_only) {
 
 bool ContentDocument::IsHeadingCandidate(MarkupElement* element, int body_font_size) {
     if (element->IsHtml() && element->Type() >= kTagH1 && element->Type() <= kTagH6) return true;
-    if (element->IsTextNode() || element->Type() < kFirstHtmlTag || IsHtmlOf(element, kTagOption) ||
+    if (element->IsTextNode() || element->Type() < kFirstHtmlTag || IsHtmlElementOf(element, kTagOption) ||
         IsFormFieldType(element))
         return false;
     const int length = element->TextLength();
@@ -133,10 +129,10 @@ int ContentDocument::MoveHighlight(int first_type, int last_type, bool forward, 
     // Inside an image map the next area of the same map comes first.
     if (area_highlighted_ && nav_area_ && links_wanted) {
         MarkupElement* map = nav_area_->ParentElement();
-        while (map && !IsHtmlOf(map, kTagMap)) map = map->ParentElement();
+        while (map && !IsHtmlElementOf(map, kTagMap)) map = map->ParentElement();
         for (MarkupElement* area = map ? nav_area_->NextLinkInSubtree(forward, map) : nullptr; area;
              area = area->NextLinkInSubtree(forward, map))
-            if (IsHtmlOf(area, kTagArea)) return HighlightElement(area, 1, 0, 1, 1);
+            if (IsHtmlElementOf(area, kTagArea)) return HighlightElement(area, 1, 0, 1, 1);
         Remember(nav_area_, nullptr);
         area_highlighted_ = 0;
     }
@@ -185,7 +181,7 @@ int ContentDocument::MoveHighlight(int first_type, int last_type, bool forward, 
         if (current && (forward ? IsOnlyChild(candidate) && candidate->ParentElement() == current
                                 : IsOnlyChild(current) && current->ParentElement() == candidate))
             continue;
-        if (IsHtmlOf(candidate, kTagMap) || IsHtmlOf(candidate, kTagArea)) continue;
+        if (IsHtmlElementOf(candidate, kTagMap) || IsHtmlElementOf(candidate, kTagArea)) continue;
         if (links_wanted && images_shown_ && UsesImageMap(candidate) && FindMapForImage(root, candidate)) {
             if (HighlightMapArea(candidate, forward)) return 1;
             continue;

@@ -34,10 +34,6 @@ constexpr int kShapePolygon = 3;
 // An image's scale in thousandths when layout kept none.
 constexpr long kUnscaled = 1000;
 
-bool IsHtmlOf(const MarkupElement* element, int type) {
-    return element && element->IsHtmlType(type);
-}
-
 // Whether the point (relative to the image's top left) lies in the AREA's
 // shape, its coordinates scaled as the image is.
 bool AreaContains(const MarkupElement* area, const MarkupElement* image, int x, int y) {
@@ -82,7 +78,7 @@ MarkupElement* AreaAt(MarkupElement* root, const MarkupElement* image, int x, in
     const TreeNode* end = map->NextSkipChildren();
     for (TreeNode* node = map->Next(); node && node != end; node = node->Next()) {
         auto* element = static_cast<MarkupElement*>(node);
-        if (IsHtmlOf(element, kTagArea) && AreaContains(element, image, x, y)) return element;
+        if (IsHtmlElementOf(element, kTagArea) && AreaContains(element, image, x, y)) return element;
     }
     return nullptr;
 }
@@ -102,7 +98,7 @@ MarkupElement* ContentDocument::ElementAtPoint(int x, int y) {
 int ContentDocument::ActivateElement(MarkupElement* element, int modifiers) {
     if (!element) element = highlight_target_;
     if (!element) return kNotApplicable;
-    const bool input = IsHtmlOf(element, kTagInput);
+    const bool input = IsHtmlElementOf(element, kTagInput);
     const int input_type = input ? element->GetInputType() : 0;
     if (input && (input_type == kInputCheckbox || input_type == kInputRadio)) {
         FormFieldObject* control = element->GetFormFieldObject();
@@ -112,8 +108,8 @@ int ContentDocument::ActivateElement(MarkupElement* element, int modifiers) {
         return status < 0 ? status : kHandled;
     }
     const bool takes_focus = (input && input_type != kInputImage && input_type != kInputButton) ||
-                             IsHtmlOf(element, kTagSelect) || IsHtmlOf(element, kTagKeygen) ||
-                             IsHtmlOf(element, kTagTextarea);
+                             IsHtmlElementOf(element, kTagSelect) || IsHtmlElementOf(element, kTagKeygen) ||
+                             IsHtmlElementOf(element, kTagTextarea);
     if (takes_focus) {
         if (!HighlightForKeyboard(element, 0, 1)) return kNotApplicable;
         // Opening the control gives its widget the keyboard.

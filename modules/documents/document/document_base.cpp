@@ -18,8 +18,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kNewWindowFrame = -2;
-
 // The URL types that always stay inside their message.
 bool StaysInsideMessage(int type) {
     return type == 15 || type == 16 || type == 17 || type == 19 || type == 37;

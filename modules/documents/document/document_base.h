@@ -19,6 +19,9 @@ class MessageDispatcher;
 class UrlRecord;
 struct Rect;
 
+// The frame id a resolved target name gives for a new window.
+inline constexpr int kNewWindowFrame = -2;
+
 // The base of every document: a top-level document (the document of a
 // window or frame) or a content document (the view of a page inside it). A
 // document belongs to one holder, keeps the view size and scroll position of

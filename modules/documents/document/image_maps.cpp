@@ -13,10 +13,6 @@ namespace velka {
 
 namespace {
 
-bool IsHtmlOf(const MarkupElement* element, int type) {
-    return element && element->IsHtmlType(type);
-}
-
 // The map name an image's USEMAP gives (its fragment), null without one.
 const char16_t* UsedMapName(const MarkupElement* image) {
     const auto* usemap = reinterpret_cast<const UrlHandle*>(image->GetAttr(kAttrUsemap, kValueUrl, 0, kNsHtml));
@@ -32,8 +28,8 @@ bool IsNamed(const MarkupElement* map, const char16_t* name) {
 }  // namespace
 
 bool UsesImageMap(const MarkupElement* element) {
-    return IsHtmlOf(element, kTagImg) || IsHtmlOf(element, kTagObject) ||
-           (IsHtmlOf(element, kTagInput) && element->GetInputType() == kInputImage);
+    return IsHtmlElementOf(element, kTagImg) || IsHtmlElementOf(element, kTagObject) ||
+           (IsHtmlElementOf(element, kTagInput) && element->GetInputType() == kInputImage);
 }
 
 MarkupElement* FindMapForImage(MarkupElement* root, const MarkupElement* image) {
@@ -41,7 +37,7 @@ MarkupElement* FindMapForImage(MarkupElement* root, const MarkupElement* image) 
     if (!name) return nullptr;
     for (TreeNode* node = root; node; node = node->Next()) {
         auto* element = static_cast<MarkupElement*>(node);
-        if (IsHtmlOf(element, kTagMap) && IsNamed(element, name)) return element;
+        if (IsHtmlElementOf(element, kTagMap) && IsNamed(element, name)) return element;
     }
     return nullptr;
 }
@@ -60,7 +56,7 @@ MarkupElement* FindImageForMap(MarkupElement* root, const MarkupElement* map) {
 MarkupElement* EdgeAreaOfMap(const MarkupElement* map, bool forward) {
     MarkupElement* found = nullptr;
     for (MarkupElement* link = map->NextLinkInSubtree(true, map); link; link = link->NextLinkInSubtree(true, map)) {
-        if (!IsHtmlOf(link, kTagArea)) continue;
+        if (!IsHtmlElementOf(link, kTagArea)) continue;
         found = link;
         if (forward) break;
     }

@@ -4,8 +4,10 @@
 
 namespace velka {
 
-UrlRecord* InlineLoadRecord::TargetRecord() const {
-    return url_.IsEmpty() ? nullptr : url_.Record()->GetFinalRecord(true);
+UrlRecord* InlineLoadTarget(const UrlHandle& url) {
+    return url.IsEmpty() ? nullptr : url.Record()->GetFinalRecord(true);
 }
+
+UrlRecord* InlineLoadRecord::TargetRecord() const { return InlineLoadTarget(url_); }
 
 }  // namespace velka

@@ -11,6 +11,15 @@ namespace velka {
 
 class UrlRecord;
 
+// What a load of an inline resource answers beyond 0 and negative
+// statuses: the load was started; the content was there and is applied.
+inline constexpr int kInlineLoadStarted = 1;
+inline constexpr int kInlineLoadApplied = 2;
+
+// The record whose status a load of the URL follows (redirects followed);
+// null for an empty URL.
+[[nodiscard]] UrlRecord* InlineLoadTarget(const UrlHandle& url);
+
 // One resource that a page loads beside its own content, kept by the
 // top-level document per URL: its kind (the load type of its first use;
 // foreground and background images share the image kind), whether it is

@@ -36,18 +36,12 @@ namespace velka {
 
 namespace {
 
-constexpr int kStarted = 1;
-constexpr int kApplied = 2;
 // The loads a layout mode with the image limit ("isi" 1) starts; the
 // images after them are only recorded.
 constexpr int kImageLoadLimit = 4;
 // The "rfu" values: inline frames of every source, or of the page's host.
 constexpr int kAdmitsEveryFrame = 2;
 constexpr int kAdmitsOwnHostFrames = 1;
-
-UrlRecord* Target(const UrlHandle& url) {
-    return url.IsEmpty() ? nullptr : url.Record()->GetFinalRecord(true);
-}
 
 // A list item laid out before its marker image had a size: it kept the
 // room of its list-style type.
@@ -102,7 +96,7 @@ bool TopLevelDocument::IsForeignResourceRefused(const UrlHandle& url, bool forei
 }
 
 int TopLevelDocument::LoadInlineImage(const UrlHandle& url) {
-    UrlRecord* target = Target(url);
+    UrlRecord* target = InlineLoadTarget(url);
     InlineLoadRecord* load = FindInlineLoad(target);
     if (load && !load->ImageUse()) {
         // An OBJECT's data turned out to be an image: the page uses what
@@ -111,8 +105,8 @@ int TopLevelDocument::LoadInlineImage(const UrlHandle& url) {
         if (ProcessImageLoad(load) < 0) return kStatusOutOfMemory;
     }
     if (load) {
-        if (load->Loading()) return kStarted;
-        return load->Stopped() ? kApplied : kNotDone;
+        if (load->Loading()) return kInlineLoadStarted;
+        return load->Stopped() ? kInlineLoadApplied : kNotDone;
     }
     load = new (std::nothrow) InlineLoadRecord(url, InlineLoadRecord::kImage);
     if (!load || !UseAsImage(this, load)) {
@@ -132,7 +126,7 @@ int TopLevelDocument::LoadInlineImage(const UrlHandle& url) {
 
 int TopLevelDocument::StartImageLoad(InlineLoadRecord* load) {
     const UrlHandle& url = load->Url();
-    UrlRecord* target = Target(url);
+    UrlRecord* target = InlineLoadTarget(url);
     if (!target || IsForeignResourceRefused(url, IntegerPrefOrDefault(kPrefHandheldExternalImage) != 0)) {
         MarkLoadStopped(load);
         return kNotDone;
@@ -142,7 +136,7 @@ int TopLevelDocument::StartImageLoad(InlineLoadRecord* load) {
         UrlHandle used(url);
         used.Access(false);
         MarkLoadStopped(load);
-        return ProcessImageLoad(load) < 0 ? kStatusOutOfMemory : kApplied;
+        return ProcessImageLoad(load) < 0 ? kStatusOutOfMemory : kInlineLoadApplied;
     }
     MessageDispatcher* dispatcher = GetMessageDispatcher();
     if (!dispatcher) {
@@ -159,8 +153,8 @@ int TopLevelDocument::StartImageLoad(InlineLoadRecord* load) {
         return kNotDone;
     }
     // Stored content answers at once.
-    if (target->GetLoadStatus() != kUrlLoading) return ProcessImageLoad(load) < 0 ? kStatusOutOfMemory : kApplied;
-    return kStarted;
+    if (target->GetLoadStatus() != kUrlLoading) return ProcessImageLoad(load) < 0 ? kStatusOutOfMemory : kInlineLoadApplied;
+    return kInlineLoadStarted;
 }
 
 int TopLevelDocument::SetImageMode(int show_images, int load_images, int document_mode, int flags) {
@@ -184,7 +178,7 @@ int TopLevelDocument::SetImageMode(int show_images, int load_images, int documen
                 if (!load->ImageUse() || load->Loading() || load->Stopped()) continue;
                 const int status = StartImageLoad(load);
                 if (status == kStatusOutOfMemory) answer = status;
-                started = started || status == kStarted;
+                started = started || status == kInlineLoadStarted;
             }
             BrowserWindow* window = DocumentBase::GetWindow();
             if (started && window) {
@@ -245,7 +239,7 @@ InlineLoadRecord* TopLevelDocument::FindImageLoadOf(const MarkupElement* element
     UrlHandle url;
     element->GetResourceUrl(url, false);
     if (url.IsEmpty()) return nullptr;
-    InlineLoadRecord* load = FindInlineLoad(Target(url));
+    InlineLoadRecord* load = FindInlineLoad(InlineLoadTarget(url));
     return load && load->ImageUse() ? load : nullptr;
 }
 
@@ -313,12 +307,12 @@ InlineImageUse* TopLevelDocument::FindStyleImageUse(const char16_t* url_text, bo
     const int length = static_cast<int>(std::char_traits<char16_t>::length(url_text));
     std::unique_ptr<UrlHandle> url(ResolveUrlAttribute(url_text, length, tree->BaseUrl(), tree, true, false));
     if (!url || url->IsEmpty()) return nullptr;
-    InlineLoadRecord* load = FindInlineLoad(Target(*url));
+    InlineLoadRecord* load = FindInlineLoad(InlineLoadTarget(*url));
     if (!load) {
         // The first painting of the image starts its load (layout asks for
         // it when the box is made, so this is a style changed since).
         if (LoadInlineResource(*url, InlineLoadRecord::kBackgroundImage) == kStatusOutOfMemory) return nullptr;
-        load = FindInlineLoad(Target(*url));
+        load = FindInlineLoad(InlineLoadTarget(*url));
         created = load != nullptr;
     }
     return load ? load->ImageUse() : nullptr;
@@ -329,7 +323,7 @@ void TopLevelDocument::MarkFixedBackground() {
 }
 
 void TopLevelDocument::ImageSizeKnown(InlineImageRecord* record) {
-    const UrlRecord* target = Target(record->Url());
+    const UrlRecord* target = InlineLoadTarget(record->Url());
     ImageSizesKnown([target](const UrlRecord* shown) { return shown == target; });
 }
 
@@ -344,7 +338,7 @@ void TopLevelDocument::ImageSizesKnown(const std::function<bool(const UrlRecord*
         if (!WaitsForMarkerImage(element)) {
             UrlHandle url;
             element->GetResourceUrl(url, false);
-            if (url.IsEmpty() || !known(Target(url))) continue;
+            if (url.IsEmpty() || !known(InlineLoadTarget(url))) continue;
         }
         element->MarkDirty(tree, true, true);
         marked = true;

@@ -34,10 +34,7 @@ namespace velka {
 
 namespace {
 
-// LoadInlineResource's answers beyond 0 and -2: the content was there and
-// is applied; refused for security.
-constexpr int kApplied = 2;
-constexpr int kStarted = 1;
+// LoadInlineResource's answer for a load refused for security.
 constexpr int kRefusedForSecurity = -4095;
 
 bool IsFileUrl(const UrlHandle& url) {
@@ -50,10 +47,6 @@ bool MayUseFile(const UrlHandle& document) {
     if (document.IsEmpty()) return false;
     int type = document.Record()->Name().GetType();
     return type == kUrlTypeFile || type == kUrlTypeInternal;
-}
-
-UrlRecord* Target(const UrlHandle& url) {
-    return url.IsEmpty() ? nullptr : url.Record()->GetFinalRecord(true);
 }
 
 // The holder's expiry check mode that never finds stored content expired.
@@ -82,7 +75,7 @@ void ForEachLinkOf(DocumentTree* tree, UrlRecord* target, Visit visit) {
         MarkupElement* element = record->Element();
         const auto* href =
             reinterpret_cast<const UrlHandle*>(element->GetAttr(kAttrHref, kValueUrl, 0, element->NamespaceIndex()));
-        if (record->IsEnabled() && href && Target(*href) == target) visit(element);
+        if (record->IsEnabled() && href && InlineLoadTarget(*href) == target) visit(element);
     }
 }
 
@@ -102,7 +95,7 @@ int TopLevelDocument::AddInlineLoad(InlineLoadRecord* load) {
 }
 
 bool TopLevelDocument::MustReloadInline(const UrlHandle& url) {
-    UrlRecord* target = Target(url);
+    UrlRecord* target = InlineLoadTarget(url);
     if (!target) return false;
     if (const UrlLoadState* state = target->LoadState(); state && state->MustRevalidate()) return true;
     if (target->GetLoadStatus() != kUrlLoaded) return false;
@@ -139,7 +132,7 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
     // Scripts of another host are kept away by the small-screen rules.
     if (script && IsForeignResourceRefused(url, IntegerPrefOrDefault(kPrefHandheldExternalScript) == 1))
         return kNotDone;
-    InlineLoadRecord* load = FindInlineLoad(Target(url));
+    InlineLoadRecord* load = FindInlineLoad(InlineLoadTarget(url));
     bool made = !load;
     if (made) {
         load = new (std::nothrow) InlineLoadRecord(url, kind);
@@ -150,12 +143,12 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
     if (sheet && HoldForStyleSheet() == kStatusOutOfMemory) return kStatusOutOfMemory;
     UrlRecord* target = load->TargetRecord();
     // A resource already on its way arrives with the others of its URL.
-    if (load->Loading()) return kStarted;
+    if (load->Loading()) return kInlineLoadStarted;
     int status = target->GetLoadStatus();
     if (load->Stopped() && status != kUrlLoaded) {
         // A script whose load failed runs without its source; an OBJECT
         // whose data failed shows its children.
-        if (!sheet) return kApplied;
+        if (!sheet) return kInlineLoadApplied;
         StyleSheetArrived();
         return kNotDone;
     }
@@ -163,7 +156,7 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
     if (status == kUrlLoaded && !reload) {
         UrlHandle used(url);
         used.Access(false);
-        return ProcessInlineLoad(load, 1) < 0 ? kStatusOutOfMemory : kApplied;
+        return ProcessInlineLoad(load, 1) < 0 ? kStatusOutOfMemory : kInlineLoadApplied;
     }
     MessageDispatcher* dispatcher = GetMessageDispatcher();
     if (!dispatcher) {
@@ -176,8 +169,8 @@ int TopLevelDocument::LoadInlineResource(const UrlHandle& url, int kind) {
     MarkLoadStarted(load);
     (void)RequestInlineContent(target, dispatcher, reload);
     // Stored content answers at once.
-    if (target->GetLoadStatus() == kUrlLoaded) return ProcessInlineLoad(load, 1) < 0 ? kStatusOutOfMemory : kApplied;
-    return kStarted;
+    if (target->GetLoadStatus() == kUrlLoaded) return ProcessInlineLoad(load, 1) < 0 ? kStatusOutOfMemory : kInlineLoadApplied;
+    return kInlineLoadStarted;
 }
 
 int TopLevelDocument::ProcessInlineLoad(InlineLoadRecord* load, int waiting_uses) {
@@ -215,7 +208,7 @@ void TopLevelDocument::ProcessObjectLoad(InlineLoadRecord* load) {
         if (!element->IsHtmlType(kTagObject) || element->GetLayoutBox()) continue;
         const auto* data =
             reinterpret_cast<const UrlHandle*>(element->GetAttr(kAttrData, kValueUrl, 0, element->NamespaceIndex()));
-        if (!data || Target(*data) != target) continue;
+        if (!data || InlineLoadTarget(*data) != target) continue;
         element->MarkDirty(tree, true, false);
         marked = true;
     }
@@ -280,7 +273,7 @@ void TopLevelDocument::StopInlineLoads(bool images_only) {
             // What came of the image shows; the rest is known missing.
             use->Record()->FeedData();
             try {
-                if (UrlRecord* image = Target(use->Record()->Url())) stopped_images.insert(image);
+                if (UrlRecord* image = InlineLoadTarget(use->Record()->Url())) stopped_images.insert(image);
             } catch (const std::bad_alloc&) {
                 ImageSizeKnown(use->Record());
             }

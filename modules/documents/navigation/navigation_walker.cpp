@@ -10,6 +10,7 @@
 #include "doctree/element/attribute_entry.h"
 #include "doctree/element/attribute_values.h"
 #include "doctree/element/element_default_actions.h"
+#include "doctree/element/element_event.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -33,16 +34,13 @@ constexpr ClipEdges kEverything{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX /
 // A candidate that ends left of a new one and starts less than this much
 // below it stays before it: the two share a row.
 constexpr int kRowSlack = 30;
-// The document events of a click.
-constexpr int kEventClick = 7;
+// The document event that follows a click.
 constexpr int kEventClickFollowUp = 10;
 // SHAPE values of an AREA and the scale of an image without one (per mille).
 constexpr int kShapeRectangle = 1;
 constexpr int kShapeCircle = 2;
 constexpr int kShapePolygon = 3;
 constexpr long kFullScale = 1000;
-
-bool IsHtmlOf(const MarkupElement* element, int type) { return element && element->IsHtmlType(type); }
 
 bool IsDisabled(const MarkupElement* element) { return element->HasAttr(kAttrDisabled, element->NamespaceIndex()); }
 
@@ -150,12 +148,12 @@ MarkupElement* NavigationWalker::CandidateOf(MarkupElement* element, std::uint32
         kind = LinkCandidate::kLink;
         return element;
     }
-    const bool image_input = IsHtmlOf(element, kTagInput) && element->GetInputType() == kInputImage;
-    if ((element->GetFormFieldObject() || IsHtmlOf(element, kTagButton) || image_input) && !IsDisabled(element)) {
+    const bool image_input = IsHtmlElementOf(element, kTagInput) && element->GetInputType() == kInputImage;
+    if ((element->GetFormFieldObject() || IsHtmlElementOf(element, kTagButton) || image_input) && !IsDisabled(element)) {
         kind = LinkCandidate::kFormControl;
         return element;
     }
-    if (clickable && !IsHtmlOf(element, kTagBody)) {
+    if (clickable && !IsHtmlElementOf(element, kTagBody)) {
         kind = LinkCandidate::kClickHandler;
         return element;
     }
@@ -260,7 +258,7 @@ void NavigationWalker::Piece(LayoutBox* box, const CascadedProps& props, int x, 
     right_ = std::max(right_, x + width);
     bottom_ = std::max(bottom_, y + height);
     visible_ = visible_ && props.visibility == kCssKeywordVisible;
-    if (IsHtmlOf(element, kTagImg)) kind_ |= LinkCandidate::kImage;
+    if (IsHtmlElementOf(element, kTagImg)) kind_ |= LinkCandidate::kImage;
 }
 
 void NavigationWalker::Flush() {
@@ -280,7 +278,7 @@ void NavigationWalker::CollectMapAreas(MarkupElement* image, int x, int y, int w
     std::vector<Area> areas;
     for (MarkupElement* area = map->NextLinkInSubtree(true, map); area; area = area->NextLinkInSubtree(true, map)) {
         Area found{area, {}};
-        if (IsHtmlOf(area, kTagArea) && AreaRectangle(area, image, x, y, found.rect)) areas.push_back(found);
+        if (IsHtmlElementOf(area, kTagArea) && AreaRectangle(area, image, x, y, found.rect)) areas.push_back(found);
     }
     // Left to right, so that areas side by side are listed in reading order.
     std::stable_sort(areas.begin(), areas.end(), [](const Area& a, const Area& b) { return a.rect[0] < b.rect[0]; });

@@ -24,7 +24,6 @@ namespace velka {
 namespace {
 
 constexpr int kMinimumScale = 20;
-constexpr int kNewWindowFrame = -2;
 
 // The finished-load answer for the listener: 0 loaded, 2 failed, 3 other.
 int FinishedAnswer(const UrlHandle& url) {

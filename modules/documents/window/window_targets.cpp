@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kHttpPort = 80;
 constexpr int kNoFrame = -1;
-constexpr int kNewWindowFrame = -2;
 // Windows of this type are never the target of a targeted load.
 constexpr int kUntargetableType = 6;
 // Windows of this type do not take links whose target is not found.

@@ -28,9 +28,6 @@ namespace velka {
 
 namespace {
 
-// The frame id that names a new window.
-constexpr int kNewWindowFrame = -2;
-
 const char16_t* StringArgument(HostValue* arguments, int32_t count, int32_t at) {
     return count > at && arguments[at].type == kHostString ? arguments[at].payload.string : nullptr;
 }
