@@ -21,9 +21,6 @@ namespace velka {
 
 namespace {
 
-int DeviceX(const LayoutContext* context) { return context && context->device ? context->device->GetViewOffsetX() : 0; }
-int DeviceY(const LayoutContext* context) { return context && context->device ? context->device->GetViewOffsetY() : 0; }
-
 void SetDeviceOrigin(LayoutContext* context, int x, int y) {
     MoveDeviceOrigin(context, x - DeviceX(context), y - DeviceY(context));
 }

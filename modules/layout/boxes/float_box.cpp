@@ -13,10 +13,6 @@ namespace velka {
 
 namespace {
 
-// The drawing device's layout origin.
-int DeviceX(const LayoutContext* context) { return context && context->device ? context->device->GetViewOffsetX() : 0; }
-int DeviceY(const LayoutContext* context) { return context && context->device ? context->device->GetViewOffsetY() : 0; }
-
 // In the two small-screen layout modes no float counts as made by an
 // ALIGN attribute.
 bool AttributeFloat(const CascadedProps& props, const LayoutContext* context) {

@@ -23,8 +23,6 @@ CascadeEntry* EnclosingLevel(CascadeEntry* level) {
     return level && level->Shallower() ? level->Shallower()->NearestActiveShallower() : nullptr;
 }
 
-std::int16_t Narrow(int value) { return static_cast<std::int16_t>(value); }
-
 }  // namespace
 
 int GetVerticalAlignOffset(const CascadedProps& props, int above, int below) {
@@ -50,7 +48,7 @@ int GetVerticalAlignOffset(const CascadedProps& props, int above, int below) {
 void ComputeLineMetrics(InlineMetrics& record, const CascadedProps& props, int content_height,
                         LayoutBox* enclosing, int inline_shift) {
     int height = props.margin_top + props.margin_bottom + content_height;
-    record.margin_box_height = Narrow(height);
+    record.margin_box_height = static_cast<std::int16_t>(height);
     int ascent = 0;
     int descent = 0;
     record.aligned_to_line_box = 0;
@@ -74,7 +72,7 @@ void ComputeLineMetrics(InlineMetrics& record, const CascadedProps& props, int c
     if (!record.top_or_bottom_aligned) {
         LineMetrics outer{InlineMetrics::kUnset, InlineMetrics::kUnset, 0, 0, 0, 0, 0};
         if (enclosing) enclosing->GetLineMetrics(outer);
-        record.baseline_shift = Narrow(descent + outer.shift);
+        record.baseline_shift = static_cast<std::int16_t>(descent + outer.shift);
         ascent -= outer.shift;
         above -= outer.shift;
         descent += outer.shift;
@@ -83,10 +81,10 @@ void ComputeLineMetrics(InlineMetrics& record, const CascadedProps& props, int c
         if (enclosing && (outer.ascent < ascent || outer.descent < descent))
             enclosing->ExtendLineMetrics(ascent, descent);
     }
-    record.ascent = Narrow(ascent);
-    record.descent = Narrow(descent);
-    record.above_alignment = Narrow(above);
-    record.below_alignment = Narrow(below);
+    record.ascent = static_cast<std::int16_t>(ascent);
+    record.descent = static_cast<std::int16_t>(descent);
+    record.above_alignment = static_cast<std::int16_t>(above);
+    record.below_alignment = static_cast<std::int16_t>(below);
 }
 
 InlineMetrics* InlineHolderBox::BeginMetrics(CascadeEntry* level) {
@@ -130,12 +128,12 @@ void InlineHolderBox::ExtendLineMetrics(int above, int below) {
     bool grew = false;
     int ascent = above - record->baseline_shift;
     if (record->ascent < ascent) {
-        record->ascent = Narrow(ascent);
+        record->ascent = static_cast<std::int16_t>(ascent);
         grew = true;
     }
     int descent = below + record->baseline_shift;
     if (record->descent < descent) {
-        record->descent = Narrow(descent);
+        record->descent = static_cast<std::int16_t>(descent);
         grew = true;
     }
     if (!grew || record->top_or_bottom_aligned) return;

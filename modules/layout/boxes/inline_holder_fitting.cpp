@@ -23,8 +23,6 @@ int ScaleAbove(int value, int floor, const SizeRangeScale& scale) {
     return floor + (value - floor) * scale.numerator / scale.denominator;
 }
 
-std::int16_t Narrow(int value) { return static_cast<std::int16_t>(value); }
-
 }  // namespace
 
 int ScalePadding(int padding, const SizeRangeScale& scale) { return ScaleAbove(padding, kPaddingFloor, scale); }
@@ -61,13 +59,13 @@ void ScaleHorizontalExtras(CascadedProps& props, const SizeRangeScale& scale, bo
     int left = props.margin_left;
     int right = props.margin_right;
     ScaleMargins(left, right, scale);
-    props.margin_left = Narrow(left);
-    props.margin_right = Narrow(right);
+    props.margin_left = static_cast<std::int16_t>(left);
+    props.margin_right = static_cast<std::int16_t>(right);
     if (!extras) return;
-    props.padding_left = Narrow(ScalePadding(props.padding_left, scale));
-    props.padding_right = Narrow(ScalePadding(props.padding_right, scale));
-    props.border.left.width = Narrow(ScaleBorder(props.border.left.width, scale));
-    props.border.right.width = Narrow(ScaleBorder(props.border.right.width, scale));
+    props.padding_left = static_cast<std::int16_t>(ScalePadding(props.padding_left, scale));
+    props.padding_right = static_cast<std::int16_t>(ScalePadding(props.padding_right, scale));
+    props.border.left.width = static_cast<std::int16_t>(ScaleBorder(props.border.left.width, scale));
+    props.border.right.width = static_cast<std::int16_t>(ScaleBorder(props.border.right.width, scale));
 }
 
 }  // namespace velka

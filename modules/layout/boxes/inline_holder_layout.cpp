@@ -23,8 +23,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kRulesBefore = LineLayoutState::kBreakAllowedBefore;
-constexpr int kRulesAfter = LineLayoutState::kBreakAllowedAfter;
 // A replaced holder fitted to a small screen keeps at most this much of each
 // horizontal margin in its minimum width.
 constexpr int kFittedMarginMinimum = 2;
@@ -82,6 +80,8 @@ bool ForcesBreakAfter(const MarkupElement* element, LayoutDocument* document, in
 }  // namespace
 
 int InlineHolderBox::BreakRules(CascadeEntry* level, LayoutContext* context) {
+    constexpr int kRulesBefore = LineLayoutState::kBreakAllowedBefore;
+    constexpr int kRulesAfter = LineLayoutState::kBreakAllowedAfter;
     const CascadedProps& props = level->properties;
     bool normal = props.white_space == kCssKeywordNormal;
     if (context && context->column_nowrap) return kRulesBefore | kRulesAfter;

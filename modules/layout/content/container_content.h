@@ -391,8 +391,14 @@ int ContainingWidth(const CascadedProps& props, LayoutContext* context);
 // container without a height ends it.
 int ResolvePercentageHeight(ContainerContent* enclosing, int percent, LayoutContext* context);
 
+// The widest a line is laid out: line widths are kept in 16 bits.
+inline constexpr int kMaxLineWidth = 0x7fff;
+
 // Moves the drawing device's layout origin (its view offset) while boxes
 // are placed; nothing without a device.
 void MoveDeviceOrigin(LayoutContext* context, int dx, int dy);
+// The drawing device's layout origin; 0 without a device.
+[[nodiscard]] int DeviceX(const LayoutContext* context);
+[[nodiscard]] int DeviceY(const LayoutContext* context);
 
 }  // namespace velka

@@ -3,17 +3,12 @@
 #include <new>
 
 #include "core/status.h"
+#include "doctree/element/layout_made_content.h"
 #include "doctree/element/markup_element.h"
 #include "style/cascade/cascaded_props.h"
 #include "style/stack/element_layout_queries.h"
 
 namespace velka {
-
-namespace {
-
-constexpr int kBeforePseudoElement = 1;
-
-}  // namespace
 
 bool NeedsElementContentCopy(const MarkupElement* element, const CascadedProps& props) {
     return element->IsHtml() && !props.content && IsReplacedElementType(element->Type()) &&
@@ -34,7 +29,7 @@ int MakeElementContentCopy(MarkupElement* element, DocumentTree* tree) {
     MarkupElement* child = element->FirstChildElement();
     while (child) {
         MarkupElement* next = child->NextSiblingElement();
-        if (child->PseudoElementKind() != kBeforePseudoElement) {
+        if (child->PseudoElementKind() != kBeforePseudoKind) {
             child->Unlink();
             child->AppendTo(copy);
         }

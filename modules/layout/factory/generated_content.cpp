@@ -4,6 +4,7 @@
 
 #include "core/text/text_length.h"
 #include "core/text/uni_string.h"
+#include "doctree/element/layout_made_content.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -21,8 +22,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kBeforePseudoElement = 1;
-constexpr int kAfterPseudoElement = 2;
 // A forced line break in text.
 constexpr char16_t kLineBreakCharacter = 11;
 
@@ -149,7 +148,7 @@ bool StartsWithBeforeContent(const MarkupElement* element) {
     while (first && first->InsertedBy() == kInsertedByLayout && !first->PseudoElementKind() &&
            first->FirstChildElement())
         first = first->FirstChildElement();
-    return first && first->PseudoElementKind() == kBeforePseudoElement;
+    return first && first->PseudoElementKind() == kBeforePseudoKind;
 }
 
 // The pseudo-element's level after its layout, null when its display gave
@@ -174,7 +173,7 @@ int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, bool bef
             DeleteElementSubtree(pseudo);
             return 0;
         }
-        pseudo->SetPseudoElementKind(before ? kBeforePseudoElement : kAfterPseudoElement);
+        pseudo->SetPseudoElementKind(before ? kBeforePseudoKind : kAfterPseudoKind);
         MarkupElement* first = element->FirstChildElement();
         if (before && first)
             pseudo->InsertBefore(first);
@@ -217,7 +216,7 @@ int MakeBeforeContent(MarkupElement* element, CascadeEntry* level, LayoutContext
     if (!level->properties.has_before_rules || StartsWithBeforeContent(element)) return 1;
     if (!CreateGeneratedContent(element, level, true, true, context)) return 0;
     MarkupElement* first = element->FirstChildElement();
-    if (first && first->PseudoElementKind() == kBeforePseudoElement) {
+    if (first && first->PseudoElementKind() == kBeforePseudoKind) {
         resume = first->NextSiblingElement();
         done = !resume;
     }

@@ -24,6 +24,9 @@ void MoveDeviceOrigin(LayoutContext* context, int dx, int dy) {
     if (device && (dx || dy)) device->SetViewOffset(device->GetViewOffsetX() + dx, device->GetViewOffsetY() + dy);
 }
 
+int DeviceX(const LayoutContext* context) { return context && context->device ? context->device->GetViewOffsetX() : 0; }
+int DeviceY(const LayoutContext* context) { return context && context->device ? context->device->GetViewOffsetY() : 0; }
+
 int ContainerContent::BeginBlock(LayoutContext* context, CascadeEntry* level, BlockBox* block) {
     int status = CommitLine(context, true);
     if (status != kLayoutDone) return status;

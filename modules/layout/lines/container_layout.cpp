@@ -29,7 +29,6 @@ constexpr std::int32_t kReportMinMax = 1;
 constexpr std::int32_t kReportPreferred = 2;
 // The line statistics class a pass starts with.
 constexpr int kStartLineClass = 2;
-constexpr std::int16_t kMaxLineWidth = 32767;
 
 bool IsStandardsMode(const LayoutContext* context) {
     return context && context->tree && context->tree->IsStandardsMode();
@@ -300,7 +299,7 @@ int ContainerContent::OpenLine(LayoutContext* context, MarkupElement* start, int
         MakeMarkerRoom(this, start_x, available);
         start_x += props->text_indent;
         if (props->text_indent > 0) state.run_width = static_cast<std::int16_t>(state.run_width + props->text_indent);
-        available = std::clamp(available - props->text_indent, 0, static_cast<int>(kMaxLineWidth));
+        available = std::clamp(available - props->text_indent, 0, kMaxLineWidth);
     }
     line->start_x = static_cast<std::int16_t>(start_x);
     line->available_width = static_cast<std::int16_t>(available);

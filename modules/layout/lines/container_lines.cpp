@@ -27,7 +27,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kMaxLineWidth = 0x7fff;
 constexpr int kTabStopChars = 8;
 constexpr int kAverageCharMask = 0x1fff;
 

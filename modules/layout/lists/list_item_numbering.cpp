@@ -21,7 +21,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kMarkerTextSize = 100;
 constexpr int kSmallBullet = 10;
 constexpr int kBullet = 15;
 constexpr int kMarkerTextExtra = 8;
@@ -61,7 +60,6 @@ int Ordinal(MarkupElement* element, CascadeEntry* level) {
 }
 
 bool IsBullet(int style) { return style >= kCssKeywordDisc && style <= kCssKeywordBox; }
-bool IsNumbering(int style) { return style >= kCssKeywordDecimal && style <= kCssKeywordKatakanaIroha; }
 
 }  // namespace
 

@@ -14,10 +14,7 @@ namespace velka {
 
 namespace {
 
-constexpr int kMarkerTextSize = 100;
 constexpr int kFullScale = 100;
-
-bool IsNumbering(int style) { return style >= kCssKeywordDecimal && style <= kCssKeywordKatakanaIroha; }
 
 int Ordinal(LayoutBox* item) {
     auto* list_item = dynamic_cast<ListItemBox*>(item);

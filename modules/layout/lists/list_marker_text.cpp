@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "style/vocabulary/css_vocabulary.h"
+
 namespace velka {
 
 namespace {
@@ -167,5 +169,7 @@ int MakeListMarkerText(int value, int style, const char16_t* affix, char16_t* bu
     if (affix && !affix_first) out.PutText(affix);
     return out.Finish();
 }
+
+bool IsNumbering(int style) { return style >= kCssKeywordDecimal && style <= kCssKeywordKatakanaIroha; }
 
 }  // namespace velka

@@ -2,6 +2,13 @@
 
 namespace velka {
 
+// Room for any marker text with its affix and terminator.
+inline constexpr int kMarkerTextSize = 100;
+
+// Whether the list-style code is one of the numbering systems (which have
+// a marker text; the bullet styles have none).
+[[nodiscard]] bool IsNumbering(int style);
+
 // The text of a list marker or counter: the value in the numbering system
 // of the list-style code (decimal, roman, alphabetic, greek, armenian,
 // georgian, decimal-leading-zero; the bullet styles have no text) with an

@@ -25,7 +25,7 @@ namespace velka {
 
 namespace {
 
-bool IsPercent(int spec) { return spec < 0 && spec != kAutoWidth; }
+bool IsPercentSpec(int spec) { return spec < 0 && spec != kAutoWidth; }
 
 // The cells of the table in the order the widths are applied: groups in
 // order, rows from the last to the first, cells in column order.
@@ -55,7 +55,7 @@ void TableContent::RecomputeColumnWidths(int layout_mode) {
         column.distributed = false;
         if (!column.element) continue;
         int spec = column.element->WidthSpec();
-        if (IsPercent(spec) && table_text_ != 2) spec = kAutoWidth;
+        if (IsPercentSpec(spec) && table_text_ != 2) spec = kAutoWidth;
         if (spec > 0) spec += extra;
         (void)ApplyCellWidths(layout_mode, i, 1, spec, 0, 0, 0, false);
     }
@@ -111,7 +111,7 @@ bool TableContent::ApplyCellWidths(int layout_mode, int first, int span, int wid
         min_sum += column.minimum;
         pref_sum += column.preferred;
     }
-    if (IsPercent(width)) {
+    if (IsPercentSpec(width)) {
         int p = -width;
         if (p_sum < p) {
             if (span == 1) {
@@ -262,7 +262,7 @@ void TableContent::ApplyFixedWidth(LayoutContext* context, int first, int span, 
     int end = std::min(first + span, column_count_);
     if (layout_mode_ == kFixedFirstRow) {
         if (width == kAutoWidth) width = 0;
-        if (IsPercent(width)) {
+        if (IsPercentSpec(width)) {
             if (columns_[first].percent) return;
             int before = 0;
             for (int i = 0; i < first; ++i) before += columns_[i].percent;
@@ -399,7 +399,7 @@ bool TableContent::ComputeUsedWidth(CascadeEntry* level, LayoutContext* context)
     if (automatic) {
         used = room - props.margin_left - props.margin_right;
         if (!small_screen || sizing == 1) used -= borders;
-    } else if (IsPercent(w)) {
+    } else if (IsPercentSpec(w)) {
         used = static_cast<int>(static_cast<long long>(room) * -w / 100);
         if (small_screen && -w < 100 && used < q) used = std::min(q, room);
     } else {

@@ -14,8 +14,6 @@ namespace velka {
 
 namespace {
 
-bool Stopped(BoxWalker* walker) { return walker->Found() || walker->failed; }
-
 // A cell or a caption at (x, y) in the walk's coordinates, its content
 // top further down.
 int VisitPart(BoxWalker* walker, CascadeEntry* level, FlowBox* box, int x, int y, int content_top) {
@@ -34,7 +32,7 @@ int VisitPart(BoxWalker* walker, CascadeEntry* level, FlowBox* box, int x, int y
     }
     walker->Translate(-x, -y);
     level->ReleaseDeeper(walker);
-    return result && !Stopped(walker) ? 1 : 0;
+    return result && !walker->Stopped() ? 1 : 0;
 }
 
 int VisitCell(BoxWalker* walker, CascadeEntry* level, TableCellBox* cell) {

@@ -21,8 +21,6 @@ namespace velka {
 
 namespace {
 
-bool Stopped(BoxWalker* walker) { return walker->Found() || walker->failed; }
-
 // A walk of one phase, or the foreground phase of a walk of two.
 bool InForeground(BoxWalker* walker) { return walker->Pass() == 0 || walker->Pass() == 2; }
 
@@ -106,7 +104,7 @@ int VisitStacked(BoxWalker* walker, CascadeEntry* own, BlockBox* owner, Stacking
         walker->SetPass(phase);
         walker->stacked_visit = before;
         own->ReleaseDeeper(walker);
-        if (!result || Stopped(walker)) return 0;
+        if (!result || walker->Stopped()) return 0;
     }
     return 1;
 }
@@ -127,20 +125,20 @@ int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_pha
     if (walker->EnterBox(level, own, box, value)) {
         StackingList* list = walker->Target() ? nullptr : box->GetStackingList();
         if (list) result = VisitStacked(walker, own, box, list, true);
-        if (BoxContent* content = box->GetContent(); content && result && !Stopped(walker)) {
+        if (BoxContent* content = box->GetContent(); content && result && !walker->Stopped()) {
             if (own_phases) {
                 result = content->Traverse(walker, own);
                 own->ReleaseDeeper(walker);
                 walker->SetPass(2);
             }
-            if (result && !Stopped(walker)) result = content->Traverse(walker, own);
+            if (result && !walker->Stopped()) result = content->Traverse(walker, own);
         }
-        if (list && result && !Stopped(walker)) result = VisitStacked(walker, own, box, list, false);
+        if (list && result && !walker->Stopped()) result = VisitStacked(walker, own, box, list, false);
         walker->LeaveBox(own->properties, box, value);
     }
     walker->SetPass(phase);
     level->ReleaseDeeper(walker);
-    return result && !Stopped(walker) ? 1 : 0;
+    return result && !walker->Stopped() ? 1 : 0;
 }
 
 // Visits the box at its place in the container; absolutely positioned

@@ -152,6 +152,8 @@ public:
     WalkTarget* Target() const { return target_; }
     void SetTarget(WalkTarget* target) { target_ = target; }
     int Found() const { return found_; }
+    // Whether the walk has ended: something was found or a step failed.
+    [[nodiscard]] bool Stopped() const { return found_ || failed; }
     MarkupElement* PathElement() const { return path_element_; }
     void SetPathElement(MarkupElement* element) { path_element_ = element; }
     LayoutContext& Context() { return context_; }

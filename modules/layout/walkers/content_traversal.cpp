@@ -10,8 +10,6 @@ namespace velka {
 
 namespace {
 
-bool Stopped(BoxWalker* walker) { return walker->Found() || walker->failed; }
-
 // A run-in element merged into the container's block: a sibling before
 // it whose content opens the container's first lines.
 bool IsMergedRunIn(const MarkupElement* element, const MarkupElement* container) {
@@ -47,13 +45,13 @@ MarkupElement* NextOnLine(MarkupElement* element, const MarkupElement* container
 
 int ContainerContent::Traverse(BoxWalker* walker, CascadeEntry* level) {
     for (ListLink* link = Entries().First(); link; link = link->Next()) {
-        if (Stopped(walker)) return 0;
+        if (walker->Stopped()) return 0;
         auto* entry = static_cast<VerticalLayoutElement*>(link);
         if (walker->Pass() == 1 && !entry->TakesPart(1)) continue;
         bool first_line = link == Entries().First() && entry->IsLine() && UsesFirstLineRules(level);
         int walked = first_line ? TraverseFirstLine(walker, level, static_cast<Line*>(entry))
                                 : entry->Traverse(walker, level);
-        if (!walked || Stopped(walker)) return 0;
+        if (!walked || walker->Stopped()) return 0;
     }
     return 1;
 }
@@ -96,11 +94,11 @@ int Line::Traverse(BoxWalker* walker, CascadeEntry* level) {
          element = NextOnLine(element, container)) {
         LayoutBox* box = element->GetLayoutBox();
         if (!box) continue;
-        if (!box->Traverse(walker, level, this, 0) || Stopped(walker)) break;
+        if (!box->Traverse(walker, level, this, 0) || walker->Stopped()) break;
     }
     walker->LeaveLine(level, this, container);
     walker->Translate(-start_x - shift, -top);
-    return Stopped(walker) ? 0 : 1;
+    return walker->Stopped() ? 0 : 1;
 }
 
 }  // namespace velka

@@ -10,14 +10,10 @@
 
 namespace velka {
 
-namespace {
-
 MarkupElement* RootOf(LayoutDocument* document) {
     DocumentTree* tree = document ? document->GetDocumentTree() : nullptr;
     return tree ? tree->GetRootElement() : nullptr;
 }
-
-}  // namespace
 
 bool GetBoxRectangle(LayoutDocument* document, MarkupElement* element, bool content, Rect& out) {
     MarkupElement* root = RootOf(document);

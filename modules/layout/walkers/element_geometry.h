@@ -15,6 +15,9 @@ struct PointHit {
     const char16_t* word = nullptr;
 };
 
+// The root element of the document's tree; null without a tree.
+[[nodiscard]] MarkupElement* RootOf(LayoutDocument* document);
+
 // The rectangle of an element's box in document coordinates, found by a
 // walk of the document from its root: the border box, or with content the
 // box without its borders and paddings. False when the element has no box

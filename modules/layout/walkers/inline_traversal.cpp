@@ -22,8 +22,6 @@ namespace velka {
 
 namespace {
 
-bool Stopped(BoxWalker* walker) { return walker->Found() || walker->failed; }
-
 // The level of the element below the level of the line's container, with
 // the levels of its ancestors on the way; null when it cannot be had (the
 // walker's failure flag is then set).
@@ -81,7 +79,7 @@ int TraverseChildrenFrom(BoxWalker* walker, CascadeEntry* level, Line* line, int
         } else {
             result = TraverseChildrenFrom(walker, level, line, offset, child, from);
         }
-        if (!result || Stopped(walker)) return 0;
+        if (!result || walker->Stopped()) return 0;
     }
     return 1;
 }
@@ -143,7 +141,7 @@ int InlineBox::TraversePiece(BoxWalker* walker, CascadeEntry* level, Line* line,
         for (MarkupElement* child = element->FirstChildElement(); child && result;
              child = child->NextSiblingElement()) {
             LayoutBox* box = child->GetLayoutBox();
-            if (box && (!box->Traverse(walker, own, line, offset) || Stopped(walker))) result = 0;
+            if (box && (!box->Traverse(walker, own, line, offset) || walker->Stopped())) result = 0;
         }
     }
     if (offered) walker->LeaveBlockContent(own, this);
@@ -191,14 +189,14 @@ int InlineHolderBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line
             own->ReleaseDeeper(walker);
             walker->SetPass(2);
         }
-        if (result && !Stopped(walker)) result = content->Traverse(walker, own);
+        if (result && !walker->Stopped()) result = content->Traverse(walker, own);
         own->ReleaseDeeper(walker);
-        if (result && !Stopped(walker)) result = TraverseStackingList(walker, own, true);
+        if (result && !walker->Stopped()) result = TraverseStackingList(walker, own, true);
         walker->LeaveBlockContent(own, this);
     }
     walker->Translate(-x, -y);
     if (line_start_ + content->GetWidth() + props.margin_left + props.margin_right >= line_end) return 0;
-    return result && !Stopped(walker) ? 1 : 0;
+    return result && !walker->Stopped() ? 1 : 0;
 }
 
 }  // namespace velka

@@ -4,6 +4,7 @@
 #include "doctree/element/markup_element.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/boxes/text_box.h"
+#include "layout/walkers/element_geometry.h"
 #include "layout/walkers/run_walker.h"
 #include "layout/walkers/selection_walker.h"
 #include "style/context/layout_document.h"
@@ -51,11 +52,6 @@ bool EndOf(MarkupElement* node, SelectionPoint& point) {
 }
 
 int WordWidth(const WordInfo& word) { return static_cast<int>(word.flags & TextWordBits::kWidthMask); }
-
-MarkupElement* RootOf(LayoutDocument* document) {
-    DocumentTree* tree = document ? document->GetDocumentTree() : nullptr;
-    return tree ? tree->GetRootElement() : nullptr;
-}
 
 }  // namespace
 
