@@ -1,13 +1,9 @@
 #include "encodings/cjk/euc_jp_decoder.h"
 
+#include "encodings/converters/control_bytes.h"
 #include "encodings/converters/decoder_output.h"
 
 namespace velka {
-
-namespace {
-constexpr std::uint8_t kSingleShift2 = 0x8E;
-constexpr std::uint8_t kSingleShift3 = 0x8F;
-}  // namespace
 
 int EucJpDecoder::Convert(const void* source, int source_size, void* destination, int destination_size,
                           int& read) {

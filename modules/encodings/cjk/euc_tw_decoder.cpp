@@ -1,12 +1,12 @@
 #include "encodings/cjk/euc_tw_decoder.h"
 
+#include "encodings/converters/control_bytes.h"
 #include "encodings/converters/decoder_output.h"
 
 namespace velka {
 
 namespace {
 
-constexpr std::uint8_t kSingleShift2 = 0x8E;
 constexpr std::uint32_t kPlaneCells = 93 * 94;
 
 bool IsEucByte(std::uint8_t byte) {

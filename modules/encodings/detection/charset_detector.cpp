@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/text/ascii.h"
+#include "encodings/converters/control_bytes.h"
 #include "encodings/input/encoding_settings.h"
 
 namespace velka {
@@ -16,8 +17,6 @@ constexpr std::uint32_t kShiftJisConfirmed = 0x400;
 // A run of more than this many valid characters of one kind confirms it.
 constexpr int kConfirmingRun = 4;
 constexpr int kDisqualified = -100;
-
-constexpr std::uint8_t kEscape = 0x1B;
 
 bool In(std::uint8_t byte, int first, int last) {
     return byte >= first && byte <= last;

@@ -1,13 +1,11 @@
 #include "encodings/stateful/hz_decoder.h"
 
+#include "encodings/converters/control_bytes.h"
 #include "encodings/converters/decoder_output.h"
 
 namespace velka {
 
 namespace {
-
-constexpr std::uint8_t kCarriageReturn = 0x0D;
-constexpr std::uint8_t kLineFeed = 0x0A;
 
 bool IsLineEnd(std::uint8_t byte) {
     return byte == kCarriageReturn || byte == kLineFeed;

@@ -1,5 +1,6 @@
 #include "encodings/stateful/hz_iso2022_kr_encoder.h"
 
+#include "encodings/converters/control_bytes.h"
 #include "encodings/converters/encoder_output.h"
 
 namespace velka {
@@ -7,8 +8,6 @@ namespace velka {
 namespace {
 
 constexpr char kKrHeader[] = "\x1B$)C";
-constexpr std::uint8_t kShiftOut = 0x0E;
-constexpr std::uint8_t kShiftIn = 0x0F;
 
 bool IsUsable(std::uint16_t code) {
     const int lead = code >> 8, trail = code & 0xFF;

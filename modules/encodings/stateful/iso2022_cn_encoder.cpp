@@ -1,15 +1,12 @@
 #include "encodings/stateful/iso2022_cn_encoder.h"
 
 #include "encodings/cjk/cns_code.h"
+#include "encodings/converters/control_bytes.h"
 #include "encodings/converters/encoder_output.h"
 
 namespace velka {
 
 namespace {
-
-constexpr std::uint8_t kShiftOut = 0x0E;
-constexpr std::uint8_t kShiftIn = 0x0F;
-constexpr std::uint8_t kEscape = 0x1B;
 
 }  // namespace
 

@@ -1,15 +1,12 @@
 #include "encodings/stateful/iso2022_decoder.h"
 
+#include "encodings/converters/control_bytes.h"
 #include "encodings/converters/decoder_output.h"
 
 namespace velka {
 
 namespace {
 
-constexpr std::uint8_t kEscape = 0x1B;
-constexpr std::uint8_t kLineFeed = 0x0A;
-constexpr std::uint8_t kShiftOut = 0x0E;
-constexpr std::uint8_t kShiftIn = 0x0F;
 constexpr std::uint32_t kCnsPlaneCells = 93 * 94;
 
 // A byte that may start a double-byte character: taken as a signed byte,

@@ -1,13 +1,9 @@
 #include "encodings/stateful/iso2022_jp_decoder.h"
 
+#include "encodings/converters/control_bytes.h"
 #include "encodings/converters/decoder_output.h"
 
 namespace velka {
-
-namespace {
-constexpr std::uint8_t kEscape = 0x1B;
-constexpr std::uint8_t kLineFeed = 0x0A;
-}  // namespace
 
 void Iso2022JpDecoder::Designate(std::uint8_t final_byte) {
     if (remembered_ == '(' && final_byte == 'B') {
