@@ -14,13 +14,6 @@
 
 namespace velka {
 
-namespace {
-
-// Members of a group are drawn this far right of its label, per level.
-constexpr int kGroupIndent = 10;
-
-}  // namespace
-
 // Hands the scrollbar's moves to the list.
 class ListWidget::ScrollbarListener : public WidgetListener {
 public:

@@ -13,11 +13,6 @@ namespace velka {
 
 namespace {
 
-// Members of a group stand this far right of its label, per level.
-constexpr int kGroupIndent = 10;
-// Between an item's text and its second text.
-constexpr int kSecondTextGap = 4;
-
 bool StartsWith(const OptionItem& item, char16_t first, char16_t second) {
     const char16_t* text = item.GetValueText();
     if (UniCharToUpper(text[0]) != first) return false;

@@ -14,13 +14,6 @@
 
 namespace velka {
 
-namespace {
-
-// Between a row's text and its second text.
-constexpr int kSecondTextGap = 4;
-
-}  // namespace
-
 int DefaultWidgetPainter::DrawListBox(const PlatformRect& rect) {
     if (!device_ || !widget_ || widget_->GetType() != kWidgetTypeListBox) return 1;
     auto* list = static_cast<ListWidget*>(widget_);

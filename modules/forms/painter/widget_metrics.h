@@ -30,6 +30,11 @@ inline constexpr int kSideLeft = 1;
 inline constexpr int kSideRight = 2;
 inline constexpr int kSideBottom = 3;
 
+// Rows of option lists: members of a group stand this far right of its
+// label, per level; a row's second text stands this far after its text.
+inline constexpr int kGroupIndent = 10;
+inline constexpr int kSecondTextGap = 4;
+
 // The sizes, spacings and colours of the standard look, and the preferred
 // size of each kind of widget. Sizes are document units.
 class WidgetMetrics {

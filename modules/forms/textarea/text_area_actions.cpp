@@ -14,9 +14,6 @@ namespace velka {
 
 namespace {
 
-// A point right of every line.
-constexpr int kFarRight = 10000;
-
 bool IsRangeMove(int number) {
     return number >= kActionRangeGoToStart && number <= kActionRangePreviousLine &&
            number != kActionRangePageLeft && number != kActionRangePageRight && number != kActionRangeNextItem &&

@@ -21,8 +21,6 @@ constexpr int kTabColumns = 6;
 constexpr int kMaxRunLength = 2048;
 // Words longer than this are measured piece by piece.
 constexpr int kLongWord = 64;
-// A point far right of every line.
-constexpr int kFarRight = 10000;
 
 bool IsBreakOpportunity(char16_t unit) {
     if (unit == u'\t') return false;

@@ -11,6 +11,9 @@ namespace velka {
 class ScrollbarWidget;
 struct ImeCompositionText;
 
+// A point right of every line of a text area.
+inline constexpr int kFarRight = 10000;
+
 // The multi-line text field of forms. Its text lives in a text area layout
 // that wraps it at the view width (or only at hard breaks) and stores line
 // ends as CR LF; a vertical scrollbar, and without wrapping a horizontal
