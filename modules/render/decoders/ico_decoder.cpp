@@ -9,7 +9,7 @@ namespace velka {
 
 namespace {
 
-constexpr int kHeaderBytes = 6;
+constexpr int kDirectoryHeaderBytes = 6;
 constexpr int kEntryBytes = 16;
 constexpr int kInfoHeaderBytes = 40;
 constexpr int kChoiceHeight = 16;
@@ -39,11 +39,11 @@ int IcoDecoder::Decode(const std::uint8_t* data, int length, int more_follows) {
     // Until the chosen image is all there nothing is consumed; data that
     // ends before is no icon.
     const int waiting = more_follows ? length : kStatusFailed;
-    if (length < kHeaderBytes) return waiting;
+    if (length < kDirectoryHeaderBytes) return waiting;
     const int count = ReadLittleEndian16(data + 4);
     if (!count) return kStatusFailed;
-    if (length < kHeaderBytes + count * kEntryBytes) return waiting;
-    const Entry entry = ChooseEntry(data + kHeaderBytes, count);
+    if (length < kDirectoryHeaderBytes + count * kEntryBytes) return waiting;
+    const Entry entry = ChooseEntry(data + kDirectoryHeaderBytes, count);
     if (!size_reported_ && listener_) {
         size_reported_ = true;
         // A listener that only wants the size stops here.

@@ -9,7 +9,6 @@ namespace velka {
 
 namespace {
 
-constexpr std::uint8_t kMoreBytes = 0x80;
 constexpr std::uint32_t kWhiteTransparent = 0x00FFFFFF;
 constexpr std::uint32_t kBlack = 0xFF000000;
 // Sizes beyond this cannot be an image's; the value stops growing there.
@@ -38,11 +37,11 @@ int WbmpDecoder::Decode(const std::uint8_t* data, int length, int more_follows) 
 
 int WbmpDecoder::ReadHeaderByte(std::uint8_t byte) {
     if (field_ == Field::kFixedHeader) {
-        if (!(byte & kMoreBytes)) field_ = Field::kWidth;
+        if (!(byte & kWbmpMoreBytes)) field_ = Field::kWidth;
         return kStatusOk;
     }
     if (value_ < kLargestValue) value_ = (value_ << 7) | (byte & 0x7F);
-    if (byte & kMoreBytes) return kStatusOk;
+    if (byte & kWbmpMoreBytes) return kStatusOk;
     std::uint32_t value = value_;
     value_ = 0;
     switch (field_) {

@@ -7,6 +7,9 @@
 
 namespace velka {
 
+// The top bit of a byte of a WBMP multi-byte field: more bytes follow.
+inline constexpr std::uint8_t kWbmpMoreBytes = 0x80;
+
 // Decodes wireless bitmaps of type 0 (one bit a pixel, rows padded to whole
 // bytes) incrementally: set bits are white and come out fully transparent,
 // clear bits opaque black, so the picture shows as black on whatever lies

@@ -8,8 +8,6 @@ namespace velka {
 
 namespace {
 
-constexpr std::uint8_t kMoreBytes = 0x80;
-
 // Reads a multi-byte integer (seven bits a byte, most significant group
 // first, the top bit set while more bytes follow) at offset: false when the
 // data ends first. Values past 32 bits are kept from growing further.
@@ -18,7 +16,7 @@ bool ReadMultiByte(const std::uint8_t* data, int length, int& offset, std::uint3
     while (offset < length) {
         std::uint8_t byte = data[offset++];
         if (value < (1U << 24)) value = (value << 7) | (byte & 0x7F);
-        if (!(byte & kMoreBytes)) return true;
+        if (!(byte & kWbmpMoreBytes)) return true;
     }
     return false;
 }
@@ -36,7 +34,7 @@ int WbmpDecoderFactory::PeekSize(const std::uint8_t* data, int length, int& widt
     if (type != 0) return kSniffNo;
     // The fixed header: up to and including its first byte without the top
     // bit.
-    while (offset < length && (data[offset] & kMoreBytes)) ++offset;
+    while (offset < length && (data[offset] & kWbmpMoreBytes)) ++offset;
     if (offset >= length) return kSniffNeedMore;
     ++offset;
     std::uint32_t w = 0;
