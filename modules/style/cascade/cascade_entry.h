@@ -20,6 +20,11 @@ class TableContent;
 struct LayoutContext;
 struct StyleDocumentFacts;
 
+// An element that mis-nested markup links to from elsewhere.
+[[nodiscard]] bool CarriesMisnestingMark(const MarkupElement* element);
+// Whether the element mis-nested markup linked it to comes before target.
+[[nodiscard]] bool LinkedPrecedes(const MarkupElement* element, const MarkupElement* target);
+
 // One level of the cascade stack that layout walks: the element, its
 // computed properties and the layout state of the level. Its next link is
 // the child level, its previous link the parent level. Records come from a

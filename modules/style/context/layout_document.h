@@ -58,6 +58,7 @@ public:
     virtual CascadeRootFacts GetRootFacts() = 0;
     // The media bit the cascade matches: projection, handheld or screen.
     virtual int GetMediaType() = 0;
+    static constexpr int kMediaScreen = 2;
     // The size of the decoded image of an element's resource: false when
     // the resource is not known as an image yet.
     virtual bool GetKnownImageSize(const MarkupElement* element, int& width, int& height) = 0;

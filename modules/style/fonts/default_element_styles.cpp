@@ -22,7 +22,7 @@ enum class Slot { kElement, kExtra };
 enum FontSource : int { kNoFont = -1, kLinkFont = -2 };
 
 // Marks of a row.
-enum Marks : int { kItalic = 1, kBold = 2, kUnderline = 4, kLineThrough = 8, kSpacingFromFont = 16 };
+enum Marks : int { kMarkItalic = 1, kMarkBold = 2, kMarkUnderline = 4, kMarkLineThrough = 8, kMarkSpacingFromFont = 16 };
 
 struct DefaultStyleRow {
     Slot slot;
@@ -41,7 +41,7 @@ constexpr DefaultStyleRow kRows[] = {
     {Slot::kExtra, 2, {}, 0, 3},
     {Slot::kExtra, 3, {}, 0, 3},
     {Slot::kElement, kTagTable, {}, 0, kNoFont},
-    {Slot::kElement, kTagTh, {}, kBold, kNoFont},
+    {Slot::kElement, kTagTh, {}, kMarkBold, kNoFont},
     {Slot::kElement, kTagP, {0, 0, 0, 0, 18, 18}, 0, kNoFont},
     {Slot::kElement, kTagDd, {50, 0, 0, 0, 0, 0}, 0, kNoFont},
     {Slot::kElement, kTagOl, {40, 0, 0, 0, 18, 18}, 0, kNoFont},
@@ -53,24 +53,24 @@ constexpr DefaultStyleRow kRows[] = {
     {Slot::kElement, kTagHr, {0, 0, 0, 10, 10, 10}, 0, kNoFont},
     {Slot::kElement, kTagIsindex, {0, 0, 0, 0, 10, 10}, 0, kNoFont},
     {Slot::kElement, kTagLi, {}, 0, kNoFont},
-    {Slot::kElement, kTagH1, {}, kSpacingFromFont, kTagH1},
-    {Slot::kElement, kTagH2, {}, kSpacingFromFont, kTagH2},
+    {Slot::kElement, kTagH1, {}, kMarkSpacingFromFont, kTagH1},
+    {Slot::kElement, kTagH2, {}, kMarkSpacingFromFont, kTagH2},
     {Slot::kElement, kTagH3, {0, 0, 0, 0, 10, 20}, 0, kTagH3},
     {Slot::kElement, kTagH4, {0, 0, 0, 0, 10, 20}, 0, kTagH4},
     {Slot::kElement, kTagH5, {0, 0, 0, 0, 10, 20}, 0, kTagH5},
     {Slot::kElement, kTagH6, {0, 0, 0, 0, 10, 20}, 0, kTagH6},
-    {Slot::kElement, kTagDfn, {}, kItalic, kNoFont},
-    {Slot::kElement, kTagU, {}, kUnderline, kNoFont},
-    {Slot::kElement, kTagStrike, {}, kLineThrough, kNoFont},
-    {Slot::kElement, kTagS, {}, kLineThrough, kNoFont},
-    {Slot::kElement, kTagI, {}, kItalic, kNoFont},
-    {Slot::kElement, kTagAddress, {}, kItalic, kNoFont},
-    {Slot::kElement, kTagB, {}, kBold, kNoFont},
-    {Slot::kElement, kTagEm, {}, kItalic, kNoFont},
-    {Slot::kElement, kTagVar, {}, kItalic, kNoFont},
-    {Slot::kElement, kTagCite, {}, kItalic, kNoFont},
+    {Slot::kElement, kTagDfn, {}, kMarkItalic, kNoFont},
+    {Slot::kElement, kTagU, {}, kMarkUnderline, kNoFont},
+    {Slot::kElement, kTagStrike, {}, kMarkLineThrough, kNoFont},
+    {Slot::kElement, kTagS, {}, kMarkLineThrough, kNoFont},
+    {Slot::kElement, kTagI, {}, kMarkItalic, kNoFont},
+    {Slot::kElement, kTagAddress, {}, kMarkItalic, kNoFont},
+    {Slot::kElement, kTagB, {}, kMarkBold, kNoFont},
+    {Slot::kElement, kTagEm, {}, kMarkItalic, kNoFont},
+    {Slot::kElement, kTagVar, {}, kMarkItalic, kNoFont},
+    {Slot::kElement, kTagCite, {}, kMarkItalic, kNoFont},
     {Slot::kElement, kTagA, {}, 0, kLinkFont},
-    {Slot::kElement, kTagStrong, {}, kBold, kNoFont},
+    {Slot::kElement, kTagStrong, {}, kMarkBold, kNoFont},
     {Slot::kElement, kTagInput, {}, 0, kNoFont},
     {Slot::kElement, kTagSelect, {}, 0, kNoFont},
     {Slot::kElement, kTagTextarea, {}, 0, kNoFont},
@@ -95,8 +95,8 @@ int IntegerPref(const PreferenceStore* preferences, int pref) {
 ElementStyle* MakeRecord(const DefaultStyleRow& row, const PreferenceStore* preferences) {
     int spacing[ElementStyle::kSpacingCount];
     for (int i = 0; i < ElementStyle::kSpacingCount; ++i) spacing[i] = row.spacing[i];
-    int underline = row.marks & kUnderline ? 1 : 0;
-    int line_through = row.marks & kLineThrough ? 1 : 0;
+    int underline = row.marks & kMarkUnderline ? 1 : 0;
+    int line_through = row.marks & kMarkLineThrough ? 1 : 0;
     int color = -1;
     FontDescription description = kDefaultFontDescription;
     const FontDescription* font = nullptr;
@@ -111,12 +111,12 @@ ElementStyle* MakeRecord(const DefaultStyleRow& row, const PreferenceStore* pref
             color = static_cast<int>(preferences->GetStyleColor(row.font));
         }
         font = &description;
-        if (row.marks & kSpacingFromFont) {
+        if (row.marks & kMarkSpacingFromFont) {
             spacing[4] = std::abs(description.size / 2);
             spacing[5] = std::abs(description.size);
         }
     }
-    return ElementStyle::Create(spacing, row.marks & kItalic ? 1 : 0, row.marks & kBold ? 1 : 0, font, color, 0,
+    return ElementStyle::Create(spacing, row.marks & kMarkItalic ? 1 : 0, row.marks & kMarkBold ? 1 : 0, font, color, 0,
                                 underline, line_through);
 }
 

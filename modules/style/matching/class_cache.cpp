@@ -9,12 +9,10 @@ namespace velka {
 
 namespace {
 
-char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
 bool NameEquals(const char16_t* text, int length, const char16_t* name, bool exact) {
     int i = 0;
     for (; i < length && name[i]; ++i)
-        if (exact ? text[i] != name[i] : Fold(text[i]) != Fold(name[i])) return false;
+        if (exact ? text[i] != name[i] : LowerAscii(text[i]) != LowerAscii(name[i])) return false;
     return i == length && !name[i];
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "core/text/ascii.h"
 #include "core/text/text_length.h"
 #include "core/text/uni_string.h"
 #include "doctree/element/markup_element.h"
@@ -31,12 +32,10 @@ constexpr std::uint32_t kActiveFlag = 0x200000;
 constexpr std::uint32_t kFirstLineElementFlag = 0x400000;
 constexpr std::uint32_t kFirstLetterElementFlag = 0x800000;
 
-char16_t Fold(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
-
 bool Equal(const char16_t* a, int a_length, const char16_t* b, int b_length, bool exact) {
     if (a_length != b_length) return false;
     for (int i = 0; i < a_length; ++i)
-        if (exact ? a[i] != b[i] : Fold(a[i]) != Fold(b[i])) return false;
+        if (exact ? a[i] != b[i] : LowerAscii(a[i]) != LowerAscii(b[i])) return false;
     return true;
 }
 

@@ -20,15 +20,6 @@ namespace velka {
 
 namespace {
 
-bool CarriesMisnestingMark(const MarkupElement* element) {
-    return element->HasPackedBit(MarkupElement::kLinkTargetBit);
-}
-
-bool LinkedPrecedes(const MarkupElement* element, const MarkupElement* target) {
-    const MarkupElement* linked = element->LinkedElement();
-    return linked && linked->Precedes(target);
-}
-
 bool IsRunInHolder(const MarkupElement* element) {
     LayoutBoxFace* box = BoxFaceOf(element);
     return box && box->IsRunInHolder();
@@ -48,8 +39,6 @@ CascadeEntry* InsertLevelBelow(CascadeEntry* level, CascadeWalker* walker) {
 }
 
 // Media matched without a document.
-constexpr int kMediaScreen = 2;
-
 }  // namespace
 
 CascadeEntry* CascadeEntry::PushElementPath(DocumentTree* tree, MarkupElement* e, CascadeWalker* walker,
@@ -140,7 +129,7 @@ int CascadeEntry::RecomputeSavedProperties(DocumentTree* tree) {
     static StyleDocumentFacts default_facts;
     StyleDocumentFacts& document_facts = facts ? *facts : default_facts;
     scratch->InsertBefore(e);
-    int media = document_facts.layout_document ? document_facts.layout_document->GetMediaType() : kMediaScreen;
+    int media = document_facts.layout_document ? document_facts.layout_document->GetMediaType() : LayoutDocument::kMediaScreen;
     MatchAndApplyStyle(scratch, tree, document_facts, media, kPassFirstLine, false);
     bool failed = tree && tree->ErrorState();
     if (!failed && SaveProperties(false))

@@ -20,16 +20,6 @@ namespace {
 
 bool TreeFailing(const DocumentTree* tree) { return tree && tree->ErrorState(); }
 
-// An element that mis-nested markup links to from elsewhere.
-bool CarriesMisnestingMark(const MarkupElement* element) {
-    return element->HasPackedBit(MarkupElement::kLinkTargetBit);
-}
-
-bool LinkedPrecedes(const MarkupElement* element, const MarkupElement* target) {
-    const MarkupElement* linked = element->LinkedElement();
-    return linked && linked->Precedes(target);
-}
-
 // The facts of a level, or the defaults of a document nobody describes.
 StyleDocumentFacts& FactsOf(const CascadeEntry* level) {
     static StyleDocumentFacts defaults;
@@ -314,6 +304,15 @@ void CascadeEntry::ResetLayoutStates() {
 
 void CascadeEntry::UpdateLayouts(LayoutContext* context) {
     VisitBoxesUpTo(this, [context](LayoutBoxFace& box) { box.UpdateAfterLayout(context); });
+}
+
+bool CarriesMisnestingMark(const MarkupElement* element) {
+    return element->HasPackedBit(MarkupElement::kLinkTargetBit);
+}
+
+bool LinkedPrecedes(const MarkupElement* element, const MarkupElement* target) {
+    const MarkupElement* linked = element->LinkedElement();
+    return linked && linked->Precedes(target);
 }
 
 }  // namespace velka

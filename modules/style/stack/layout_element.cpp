@@ -26,8 +26,6 @@ constexpr int kMatchHover = 0x8;
 constexpr int kMatchFocus = 0x100;
 constexpr int kMatchActive = 0x4;
 // Media matched without a document.
-constexpr int kMediaScreen = 2;
-
 bool IsLayoutWrapper(const MarkupElement* element) { return element->InsertedBy() == kInsertedByLayout; }
 
 // The wrappers that restyling passes over: anonymous elements of layout
@@ -44,7 +42,7 @@ bool WasRestyledInThisRebuild(const MarkupElement* element) {
 }
 
 int MediaOf(const LayoutContext* context) {
-    return context && context->document ? context->document->GetMediaType() : kMediaScreen;
+    return context && context->document ? context->document->GetMediaType() : LayoutDocument::kMediaScreen;
 }
 
 const StyleDocumentFacts& FactsFor(const CascadeEntry* level) {
@@ -330,7 +328,7 @@ CascadeEntry* BuildCascadeChain(MarkupElement* e, ListHead& chain, MarkupElement
     if (document) root = document->GetRootFacts();
     top->properties.Reset(nullptr, &root);
     top->facts = document ? &document->GetStyleFacts() : nullptr;
-    int media = document ? document->GetMediaType() : kMediaScreen;
+    int media = document ? document->GetMediaType() : LayoutDocument::kMediaScreen;
     bool restyle_all = path.back()->Flags() & MarkupElement::kRebuildFlag;
     rebuilt = restyle_all;
     CascadeEntry* level = top;

@@ -42,14 +42,14 @@ bool MatchesWithoutCase(const char16_t* name, const char16_t* text, int length) 
 }
 
 // Keyword values read after a leading hyphen.
-constexpr std::array<NameEntry<char>, 4> kAliasList = {{
+constexpr std::array<NameEntry<char>, 4> kKeywordAliasList = {{
     {"V-SKIN", 6, kCssKeywordVSkin},
     {"PRE-WRAP", 8, kCssKeywordPreWrap},
     {"V-PRE-WRAP", 10, kCssKeywordPreWrap},
     {"WAP-MARQUEE", 11, kCssKeywordWapMarquee},
 }};
 
-constexpr css_names::LengthGroupedNames<char, 4, 11> kAliases(kAliasList);
+constexpr css_names::LengthGroupedNames<char, 4, 11> kKeywordAliases(kKeywordAliasList);
 
 }  // namespace
 
@@ -58,7 +58,7 @@ int LookupCssKeyword(const char16_t* name, int length) {
 }
 
 int LookupCssKeywordAlias(const char16_t* name, int length) {
-    return kAliases.Find(name, length, -1, css_names::MatchesUpperName);
+    return kKeywordAliases.Find(name, length, -1, css_names::MatchesUpperName);
 }
 
 const char16_t* CssKeywordName(int code) {

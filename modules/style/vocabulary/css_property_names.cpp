@@ -20,7 +20,7 @@ constexpr css_names::LengthGroupedNames<char, kCssPropertyCount, kLongestPropert
 // Property names read after a leading hyphen: vendor spellings and the
 // properties of our own that pages write with a hyphen. Rows of one length
 // are tried in this order.
-constexpr std::array<NameEntry<char>, 13> kAliasList = {{
+constexpr std::array<NameEntry<char>, 13> kPropertyAliasList = {{
     {"V-LINK", 6, kCssPropertySetLinkSource},
     {"REPLACE", 7, kCssPropertyReplace},
     {"V-REPLACE", 9, kCssPropertyReplace},
@@ -36,7 +36,7 @@ constexpr std::array<NameEntry<char>, 13> kAliasList = {{
     {"WAP-INPUT-REQUIRED", 18, kCssPropertyWapInputRequired},
 }};
 
-constexpr css_names::LengthGroupedNames<char, 13, 18> kAliases(kAliasList);
+constexpr css_names::LengthGroupedNames<char, 13, 18> kPropertyAliases(kPropertyAliasList);
 
 }  // namespace
 
@@ -45,7 +45,7 @@ int LookupCssProperty(const char16_t* name, int length) {
 }
 
 int LookupCssPropertyAlias(const char16_t* name, int length) {
-    return kAliases.Find(name, length, -1, css_names::MatchesUpperName);
+    return kPropertyAliases.Find(name, length, -1, css_names::MatchesUpperName);
 }
 
 const char* CssPropertyName(int property) {
