@@ -20,6 +20,10 @@ enum class DigestKind : int {
     kHmacRipemd160 = 6,
 };
 
+// The sizes of the MD5 and SHA-1 digests in bytes.
+inline constexpr std::uint32_t kMd5Size = 16;
+inline constexpr std::uint32_t kSha1Size = 20;
+
 // Every message digest and keyed digest of the program goes through this
 // interface: handshake hashes, record MACs, fingerprints, the password check
 // and HTTP Digest authentication. Final never disturbs the running digest,

@@ -12,7 +12,7 @@ namespace velka {
 namespace {
 
 constexpr int kReadKind = 1;
-constexpr int kReadBody = 3;
+constexpr int kReadSsl2Body = 3;
 
 // A new body of the kind, null when memory is short.
 SslMessageBody* NewBody(Ssl2MessageKind kind) {
@@ -115,7 +115,7 @@ const unsigned char* Ssl2Message::ReadFrom(const unsigned char* input, std::uint
     if (read_state_ == kReadKind || read_state_ == kReadKind + 1) {
         std::uint32_t byte = 0;
         input = ReadUint8Field(input, remaining, byte, read_state_, kReadKind);
-        if (read_state_ != kReadBody) return input;
+        if (read_state_ != kReadSsl2Body) return input;
         const Ssl2MessageKind kind = ReadSsl2MessageKind(byte);
         if (kind == Ssl2MessageKind::kNone) {
             // Validation refuses the unknown kind.
@@ -136,7 +136,7 @@ const unsigned char* Ssl2Message::ReadFrom(const unsigned char* input, std::uint
             return input;
         }
     }
-    if (read_state_ == kReadBody) {
+    if (read_state_ == kReadSsl2Body) {
         input = body_->ReadFrom(input, remaining);
         if (IsRaised() || body_->IsComplete()) read_state_ = 0;
     }

@@ -18,7 +18,7 @@ namespace {
 // against the declared length.
 constexpr int kReadType = 1;
 constexpr int kReadLength = 2;
-constexpr int kReadBody = 4;
+constexpr int kReadHandshakeBody = 4;
 constexpr int kCheckLength = 5;
 
 // The body of a type (throws -2 when refused); null for the types without.
@@ -149,7 +149,7 @@ const unsigned char* SslHandshakeMessage::ReadFrom(const unsigned char* input, s
     }
     if (read_state_ == kReadLength || read_state_ == kReadLength + 1) {
         input = ReadUint24Field(input, remaining, declared_length_, read_state_, kReadLength, length_scratch_);
-        if (read_state_ == kReadBody && body_) {
+        if (read_state_ == kReadHandshakeBody && body_) {
             body_->SetDeclaredLength(declared_length_);
             if (IsRaised()) {
                 read_state_ = 0;
@@ -157,7 +157,7 @@ const unsigned char* SslHandshakeMessage::ReadFrom(const unsigned char* input, s
             }
         }
     }
-    if (read_state_ == kReadBody) {
+    if (read_state_ == kReadHandshakeBody) {
         if (body_) {
             input = body_->ReadFrom(input, remaining);
             if (IsRaised()) {

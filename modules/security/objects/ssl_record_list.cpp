@@ -15,7 +15,7 @@ namespace {
 
 // Read steps: 1 and 2 the prefix, 3 the body.
 constexpr int kReadPrefix = 1;
-constexpr int kReadBody = 3;
+constexpr int kReadRecordBody = 3;
 
 void EmptyVector(SslByteVector& vector) {
     vector.Resize(0);
@@ -110,7 +110,7 @@ const unsigned char* SslRecordList::ReadFrom(const unsigned char* input, std::ui
     if (read_state_ == kReadPrefix || read_state_ == kReadPrefix + 1) {
         input = ReadUintField(input, remaining, prefix_value_, read_state_, kReadPrefix, prefix_scratch_,
                               prefix_width_);
-        if (read_state_ == kReadBody) {
+        if (read_state_ == kReadRecordBody) {
             body_.SetNoPrefix(true);
             body_.ExpectLength(prefix_value_);
             if (body_.IsRaised()) {
@@ -119,7 +119,7 @@ const unsigned char* SslRecordList::ReadFrom(const unsigned char* input, std::ui
             }
         }
     }
-    if (read_state_ != kReadBody) return input;
+    if (read_state_ != kReadRecordBody) return input;
     input = body_.ReadFrom(input, remaining);
     if (body_.IsRaised()) {
         read_state_ = 0;

@@ -11,8 +11,6 @@ namespace velka {
 
 namespace {
 
-constexpr std::uint32_t kMd5Size = 16;
-constexpr std::uint32_t kSha1Size = 20;
 
 }  // namespace
 

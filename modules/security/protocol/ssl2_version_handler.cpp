@@ -1,6 +1,7 @@
 #include "security/protocol/ssl2_version_handler.h"
 
 #include "core/allocation.h"
+#include "security/objects/digest_algorithm.h"
 #include "security/objects/ssl_alert.h"
 #include "security/objects/ssl_fields.h"
 #include "security/objects/ssl_symmetric_cipher.h"
@@ -13,9 +14,8 @@ namespace velka {
 
 namespace {
 
-constexpr std::uint32_t kMd5Size = 16;
 // Enough blocks for two triple-DES keys, with room to spare.
-constexpr std::uint32_t kMaxKeyMaterial = 8 * kMd5Size;
+constexpr std::uint32_t kSsl2MaxKeyMaterial = 8 * kMd5Size;
 
 }  // namespace
 
@@ -88,7 +88,7 @@ bool Ssl2VersionHandler::KeyMaterial(std::uint32_t n, const SslByteVector& maste
     output.Resize(0);
     DigestHandle md5(md5_template_);
     if (md5.IsRaised()) return false;
-    if (md5.Algorithm().GetSize() != kMd5Size || n > kMaxKeyMaterial) {
+    if (md5.Algorithm().GetSize() != kMd5Size || n > kSsl2MaxKeyMaterial) {
         Raise(kSslClassInternal, kSslInternalError);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "security/objects/digest_algorithm.h"
 #include "security/objects/ssl_alert.h"
 #include "security/objects/ssl_fields.h"
 #include "security/objects/ssl_symmetric_cipher.h"
@@ -13,13 +14,11 @@ namespace velka {
 
 namespace {
 
-constexpr std::uint32_t kMd5Size = 16;
-constexpr std::uint32_t kSha1Size = 20;
 constexpr std::size_t kMd5PadCount = 48;
 constexpr std::size_t kSha1PadCount = 40;
 constexpr std::size_t kSenderLength = 4;
 // Enough letters for key blocks of 26 x 16 bytes, more than any suite asks.
-constexpr std::uint32_t kMaxKeyMaterial = 26 * kMd5Size;
+constexpr std::uint32_t kSsl3MaxKeyMaterial = 26 * kMd5Size;
 
 // hash(master, pad2, hash(sender, master, pad1)) of a clone of the running
 // hash into output.
@@ -85,7 +84,7 @@ bool Ssl3VersionHandler::KeyMaterial(std::uint32_t n, const SslByteVector& secre
     DigestHandle md5(md5_template_);
     DigestHandle sha1(sha1_template_);
     if (md5.IsRaised() || sha1.IsRaised()) return false;
-    if (md5.Algorithm().GetSize() != kMd5Size || sha1.Algorithm().GetSize() != kSha1Size || n > kMaxKeyMaterial) {
+    if (md5.Algorithm().GetSize() != kMd5Size || sha1.Algorithm().GetSize() != kSha1Size || n > kSsl3MaxKeyMaterial) {
         Raise(kSslClassInternal, kSslInternalError);
         return false;
     }
@@ -94,7 +93,7 @@ bool Ssl3VersionHandler::KeyMaterial(std::uint32_t n, const SslByteVector& secre
     if (output.Length() != n) return false;
     unsigned char inner[kSha1Size];
     unsigned char block[kMd5Size];
-    unsigned char letters[kMaxKeyMaterial / kMd5Size];
+    unsigned char letters[kSsl3MaxKeyMaterial / kMd5Size];
     for (std::uint32_t i = 0, made = 0; made < n; ++i, made += kMd5Size) {
         std::fill(letters, letters + i + 1, static_cast<unsigned char>('A' + i));
         sha1.Algorithm().Reset();

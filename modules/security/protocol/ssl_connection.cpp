@@ -48,10 +48,6 @@ constexpr int kDialogDelayMs = 500;
 constexpr int kCommFailed = 33366;
 constexpr int kCommFailedWithText = 70376;
 constexpr int kServerClosed = 32864;
-// Versions of the store's switches.
-constexpr int kStoreSsl2 = 0;
-constexpr int kStoreSsl3 = 1;
-constexpr int kStoreTls1 = 2;
 
 // The message of an error code (0: nothing is told) and whether a warning
 // of the code still gives an error text.
@@ -197,8 +193,8 @@ void SslConnection::Start() {
         state_ = Fail(kSslClassInternal, kSslNoSecurityStore, state_);
         return;
     }
-    if (!store->IsVersionEnabled(kStoreSsl2) && !store->IsVersionEnabled(kStoreSsl3) &&
-        !store->IsVersionEnabled(kStoreTls1)) {
+    if (!store->IsVersionEnabled(SecurityStore::kStoreSsl2) && !store->IsVersionEnabled(SecurityStore::kStoreSsl3) &&
+        !store->IsVersionEnabled(SecurityStore::kStoreTls1)) {
         state_ = Fail(kSslClassInternal, kSslAllVersionsDisabled, state_);
         return;
     }
@@ -259,8 +255,8 @@ int SslConnection::SendClientHello(int next_state, int retries) {
     if (ConnectionBase* sink = GetSink()) sink->SetSendProgress(kProgressSending);
 
     SecurityStore* store = GlobalSecurityStore();
-    const bool tls = store->IsVersionEnabled(kStoreTls1);
-    const bool ssl3 = store->IsVersionEnabled(kStoreSsl3);
+    const bool tls = store->IsVersionEnabled(SecurityStore::kStoreTls1);
+    const bool ssl3 = store->IsVersionEnabled(SecurityStore::kStoreSsl3);
     SslProtocolVersion version(3, 1);
     if (port_info_->version_fallback) version.Set(3, 0);
     else if (pending.session) version = pending.session->version;
@@ -575,8 +571,8 @@ int SslConnection::ProcessServerHello(SslHandshakeMessage& message) {
         return kFailed;
     }
     SecurityStore* store = GlobalSecurityStore();
-    const bool version_ok = (version.Major() == 3 && version.Minor() == 0 && store->IsVersionEnabled(kStoreSsl3)) ||
-                            (version.Major() == 3 && version.Minor() == 1 && store->IsVersionEnabled(kStoreTls1));
+    const bool version_ok = (version.Major() == 3 && version.Minor() == 0 && store->IsVersionEnabled(SecurityStore::kStoreSsl3)) ||
+                            (version.Major() == 3 && version.Minor() == 1 && store->IsVersionEnabled(SecurityStore::kStoreTls1));
     if (!version_ok || version.Number() > pending.offered_version.Number()) {
         Raise(kSslClassFatal, kSslProtocolVersion);
         return kFailed;
@@ -1196,7 +1192,7 @@ bool SslConnection::TryVersionFallback(bool closed) {
     // the handshake answered in 3.0.
     if (closed ? state_ != kHelloSent && answered == offered : answered.Number() != 0x0300) return false;
     SecurityStore* store = GlobalSecurityStore();
-    if (!store || (!store->IsVersionEnabled(kStoreSsl3) && !store->IsVersionEnabled(kStoreSsl2))) {
+    if (!store || (!store->IsVersionEnabled(SecurityStore::kStoreSsl3) && !store->IsVersionEnabled(SecurityStore::kStoreSsl2))) {
         if (closed) Raise(kSslClassFatal, kSslHandshakeFailure);
         return false;
     }

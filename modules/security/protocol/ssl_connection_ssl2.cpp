@@ -36,9 +36,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kStoreSsl2 = 0;
-constexpr int kStoreSsl3 = 1;
-constexpr int kStoreTls1 = 2;
 constexpr std::uint32_t kChallengeSize = 16;
 // Server keys below these sizes lower the security level.
 constexpr std::uint32_t kWeakKeyBits = 646;
@@ -160,15 +157,15 @@ int SslConnection::SendSsl2ClientHello(int state) {
     pending.client_random.Fill(0);
     pending.client_random.Append(challenge_);
 
-    const bool tls = IsEnabled(kStoreTls1) && !port_info_->version_fallback;
-    const bool ssl3 = IsEnabled(kStoreSsl3);
+    const bool tls = IsEnabled(SecurityStore::kStoreTls1) && !port_info_->version_fallback;
+    const bool ssl3 = IsEnabled(SecurityStore::kStoreSsl3);
     SslProtocolVersion version(2, 0);
     if (tls) version.Set(3, 1);
     else if (ssl3) version.Set(3, 0);
     pending.offered_version = version;
 
     Ssl2CipherKindList kinds;
-    if (IsEnabled(kStoreSsl2)) kinds.CopyFrom(configuration_->offered_kinds);
+    if (IsEnabled(SecurityStore::kStoreSsl2)) kinds.CopyFrom(configuration_->offered_kinds);
     SslSession* session = pending.session;
     if (session && !kinds.Contains(session->cipher_kind)) DropSessionReference(pending.session);
     if (!pending.session) {
@@ -209,7 +206,7 @@ int SslConnection::ProcessSsl2ServerHello(Ssl2Message& message, int state) {
     SslConnectionState& pending = *PendingState();
     // An SSL 2.0 server is no case for the TLS fallback.
     connection_flags_ &= ~kFallbackArmed;
-    if (state_ == kHelloSent && !IsEnabled(kStoreSsl2)) {
+    if (state_ == kHelloSent && !IsEnabled(SecurityStore::kStoreSsl2)) {
         Raise(kSslClassFatal, kSslV2Disabled);
         return SuspendedState(state_);
     }
@@ -328,7 +325,7 @@ int SslConnection::SendSsl2ClientMasterKey(int state) {
         body->clear_key.Assign(session.master_secret.Data(), length - secret);
         encrypted_part.Assign(session.master_secret.Data() + length - secret, secret);
         key->SetUsePrivateKey(false);
-        if (IsEnabled(kStoreSsl3) || IsEnabled(kStoreTls1)) EncryptWithRollbackMarks(*key, encrypted_part, body->encrypted_key);
+        if (IsEnabled(SecurityStore::kStoreSsl3) || IsEnabled(SecurityStore::kStoreTls1)) EncryptWithRollbackMarks(*key, encrypted_part, body->encrypted_key);
         else CipherEncryptAll(*key, encrypted_part, body->encrypted_key);
         if (body->encrypted_key.Length() == 0) Raise(kSslClassInternal, kSslInternalError);
     }
@@ -555,7 +552,7 @@ int SslConnection::ProcessSsl2ServerFinished(Ssl2Message& message, int state) {
 
 int SslConnection::ProcessSsl2Error(Ssl2Message& message, int /*state*/) {
     SslErrorPair pair = message.GetErrorBody()->ToErrorPair();
-    if (state_ == kHelloSent && !IsEnabled(kStoreSsl2) && pair.code == kSslV2NoCipher) pair.code = kSslV2Disabled;
+    if (state_ == kHelloSent && !IsEnabled(SecurityStore::kStoreSsl2) && pair.code == kSslV2NoCipher) pair.code = kSslV2Disabled;
     Raise(pair.error_class, pair.code);
     return SuspendedState(state_);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "security/objects/digest_algorithm.h"
 #include "security/objects/ssl_alert.h"
 #include "security/objects/ssl_symmetric_cipher.h"
 #include "security/protocol/ssl_mac.h"
@@ -12,11 +13,9 @@ namespace velka {
 
 namespace {
 
-constexpr std::uint32_t kMd5Size = 16;
-constexpr std::uint32_t kSha1Size = 20;
 constexpr std::uint32_t kFinishedSize = 12;
 // Far more than any key block asks; bounds the work of a bad length.
-constexpr std::uint32_t kMaxKeyMaterial = 4096;
+constexpr std::uint32_t kTls1MaxKeyMaterial = 4096;
 
 }  // namespace
 
@@ -93,7 +92,7 @@ bool Tls1VersionHandler::PHash(std::uint32_t n, const unsigned char* secret, std
 bool Tls1VersionHandler::KeyMaterial(std::uint32_t n, const SslByteVector& secret, const char* label,
                                      const SslByteVector& seed, SslByteVector& output) {
     output.Resize(0);
-    if (n > kMaxKeyMaterial) {
+    if (n > kTls1MaxKeyMaterial) {
         Raise(kSslClassInternal, kSslInternalError);
         return false;
     }

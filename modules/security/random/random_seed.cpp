@@ -33,13 +33,13 @@ struct SeedState {
     std::uint32_t filled = 0;
 };
 
-SeedState& State() {
+SeedState& Seed() {
     static SeedState state;
     return state;
 }
 
 void FlushPool() {
-    SeedState& state = State();
+    SeedState& state = Seed();
     if (state.capacity == 0 || state.filled == 0) return;
     RAND_seed(state.pool.get(), static_cast<int>(state.filled * sizeof(std::uint32_t)));
     state.filled = 0;
@@ -68,7 +68,7 @@ void LoadFileIntoGenerator(const char16_t* folder, const char16_t* name) {
 }
 
 void EnsureLoaded() {
-    if (!State().loaded) (void)LoadRandomSeed();
+    if (!Seed().loaded) (void)LoadRandomSeed();
 }
 
 // The largest files of a folder listing, by size.
@@ -95,7 +95,7 @@ int JoinFolderPath(const char16_t* folder, const char16_t* name, UniString& path
 }
 
 int LoadRandomSeed() {
-    SeedState& state = State();
+    SeedState& state = Seed();
     if (state.loaded) return kStatusOk;
     state.loaded = true;
     UniString folder;
@@ -116,7 +116,7 @@ int LoadRandomSeed() {
 }
 
 int WriteRandomSeed() {
-    if (!State().loaded) return kStatusOk;
+    if (!Seed().loaded) return kStatusOk;
     FlushPool();
     UniString folder;
     VELKA_RETURN_IF_FAILED(FolderPath(kFolderData, folder));
@@ -130,7 +130,7 @@ int WriteRandomSeed() {
 int SaveRandomSeed() {
     FlushPool();
     VELKA_RETURN_IF_FAILED(WriteRandomSeed());
-    SeedState& state = State();
+    SeedState& state = Seed();
     state.pool.reset();
     state.capacity = 0;
     state.filled = 0;

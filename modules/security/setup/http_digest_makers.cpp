@@ -46,16 +46,16 @@ public:
     }
 };
 
-LibraryDigestMakers GlobalMakers;
+LibraryDigestMakers GlobalDigestMakers;
 
 }  // namespace
 
 void RegisterHttpDigestMakers() {
-    GlobalDigestAuthMakers = &GlobalMakers;
+    GlobalDigestAuthMakers = &GlobalDigestMakers;
 }
 
 void UnregisterHttpDigestMakers() {
-    if (GlobalDigestAuthMakers == &GlobalMakers) GlobalDigestAuthMakers = nullptr;
+    if (GlobalDigestAuthMakers == &GlobalDigestMakers) GlobalDigestAuthMakers = nullptr;
 }
 
 }  // namespace velka

@@ -19,16 +19,16 @@ public:
     }
 };
 
-SslConnectionMakers GlobalMakers;
+SslConnectionMakers GlobalSslMakers;
 
 }  // namespace
 
 void RegisterSslConnectionMakers() {
-    GlobalSecureLayerMakers = &GlobalMakers;
+    GlobalSecureLayerMakers = &GlobalSslMakers;
 }
 
 void UnregisterSslConnectionMakers() {
-    if (GlobalSecureLayerMakers == &GlobalMakers) GlobalSecureLayerMakers = nullptr;
+    if (GlobalSecureLayerMakers == &GlobalSslMakers) GlobalSecureLayerMakers = nullptr;
 }
 
 }  // namespace velka

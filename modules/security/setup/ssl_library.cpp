@@ -36,7 +36,7 @@ struct LibraryState {
     std::unique_ptr<SslPublicKey> rsa_key;
 };
 
-LibraryState& State() {
+LibraryState& Library() {
     static LibraryState state;
     return state;
 }
@@ -55,7 +55,7 @@ std::unique_ptr<SslCipher> MakeSlotCipher(int slot) {
 }  // namespace
 
 bool InitSslLibrary() {
-    LibraryState& state = State();
+    LibraryState& state = Library();
     if (state.initialised) return true;
     state.begun = true;
     if (!LoadCryptoProviders() || !AddCodeSigningPurpose()) ThrowStatus(kStatusFailed);
@@ -81,7 +81,7 @@ bool EnsureSslLibrary() {
 }
 
 void ShutdownSslLibrary() {
-    LibraryState& state = State();
+    LibraryState& state = Library();
     for (auto& cipher : state.ciphers) cipher.reset();
     state.certificate_factory.reset();
     SslCertificate::SetDigestTemplates(nullptr, nullptr);
@@ -95,20 +95,20 @@ void ShutdownSslLibrary() {
     state.begun = false;
 }
 
-bool IsSslLibraryInitialised() { return State().initialised; }
+bool IsSslLibraryInitialised() { return Library().initialised; }
 
 SslCipher* GetCipherSlot(int slot) {
-    return slot >= 0 && slot < kCipherSlotCount ? State().ciphers[slot].get() : nullptr;
+    return slot >= 0 && slot < kCipherSlotCount ? Library().ciphers[slot].get() : nullptr;
 }
 
 SslCipher* GetTripleDesCipher() { return GetCipherSlot(kTripleDesSlot); }
 
 DigestAlgorithm* GetDigestSlot(int slot) {
-    return slot == kDigestSlotMd5 || slot == kDigestSlotSha1 ? State().digests[slot].get() : nullptr;
+    return slot == kDigestSlotMd5 || slot == kDigestSlotSha1 ? Library().digests[slot].get() : nullptr;
 }
 
-SslCertificate* GetCertificateFactory() { return State().certificate_factory.get(); }
+SslCertificate* GetCertificateFactory() { return Library().certificate_factory.get(); }
 
-SslPublicKey* GetRsaKeyObject() { return State().rsa_key.get(); }
+SslPublicKey* GetRsaKeyObject() { return Library().rsa_key.get(); }
 
 }  // namespace velka

@@ -185,6 +185,10 @@ public:
     [[nodiscard]] bool HasFailed() const { return failed_; }
     // Certificates can be decoded and keys protected (triple-DES present).
     [[nodiscard]] bool CertificatesSupported() const { return certificates_supported_; }
+    // The protocol versions IsVersionEnabled asks about.
+    static constexpr int kStoreSsl2 = 0;
+    static constexpr int kStoreSsl3 = 1;
+    static constexpr int kStoreTls1 = 2;
     [[nodiscard]] bool IsVersionEnabled(int version) const;
     [[nodiscard]] std::uint16_t PasswordPolicy() const { return password_policy_; }
     void SetPasswordPolicy(std::uint16_t policy) { password_policy_ = policy; }
