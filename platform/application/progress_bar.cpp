@@ -9,6 +9,7 @@
 #include "platform/dialogs/language_text.h"
 #include "platform/host/control_painting.h"
 #include "platform/host/device_context.h"
+#include "platform/host/utf16.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
 
@@ -56,11 +57,6 @@ void LoadStatusTexts() {
 
 bool BeginsIgnoringCase(const std::u16string& text, const std::u16string& prefix) {
     return !prefix.empty() && StartsWithIgnoringAsciiCase(text, prefix);
-}
-
-std::u16string Decimal(long long value) {
-    std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
 }
 
 // The format of the language file with its conversions taken in order by
@@ -151,7 +147,7 @@ void ProgressBar::Lower() {
 }
 
 std::u16string ProgressBar::Text() const {
-    const std::u16string values[4] = {Decimal(first_count_), Decimal(second_count_), Decimal(loaded_ / 1024), status_};
+    const std::u16string values[4] = {host::DecimalText(first_count_), host::DecimalText(second_count_), host::DecimalText(loaded_ / 1024), status_};
     return FillFormat(format_, values);
 }
 

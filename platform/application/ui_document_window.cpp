@@ -13,6 +13,7 @@
 #include "platform/host/menu.h"
 #include "platform/host/menu_bar.h"
 #include "platform/host/message_box.h"
+#include "platform/host/utf16.h"
 #include "platform/host/window_device_context.h"
 #include "platform/host/window_system.h"
 #include "platform/platform_factory.h"
@@ -32,15 +33,6 @@ constexpr int kUntitledText = 70782;
 constexpr int kStopText = 70795;
 constexpr int kGoToText = 70796;
 constexpr std::uint32_t kImageModeNoticeMs = 2000;
-
-host::WindowSystem& System() {
-    return *host::WindowSystem::Current();
-}
-
-std::u16string Decimal(int value) {
-    std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 }  // namespace
 
@@ -98,14 +90,14 @@ int UiDocumentWindow::Init(Application* application, WindowController* controlle
     }
     controller->SetLayoutMode2(1);
 
-    host::Rect work = System().GetWorkArea();
+    host::Rect work = host::System().GetWorkArea();
     window->SetOuterSize(work.right - work.left, work.bottom - work.top);
     window->SetOuterPosition(work.left, work.top);
     window->SetVisible(1);
     if (window->CreateMenuBar() < 0) return kStatusFailed;
     host::WindowHandle bar = host::FindMenuBar(window->GetWindow());
     host::Rect bar_rect;
-    if (GlobalMenuBarHeight == 0 && bar && System().GetWindowRect(bar, bar_rect)) GlobalMenuBarHeight = bar_rect.bottom - bar_rect.top;
+    if (GlobalMenuBarHeight == 0 && bar && host::System().GetWindowRect(bar, bar_rect)) GlobalMenuBarHeight = bar_rect.bottom - bar_rect.top;
     CheckLoadImages();
 
     progress_bar_ = std::make_unique<ProgressBar>();
@@ -117,7 +109,7 @@ int UiDocumentWindow::Init(Application* application, WindowController* controlle
 
     number_ = next_window_number++;
     SetTitle(LanguageString(kUntitledText).c_str());
-    System().SetForegroundWindow(window->GetWindow());
+    host::System().SetForegroundWindow(window->GetWindow());
     return kStatusOk;
 }
 
@@ -130,7 +122,7 @@ void UiDocumentWindow::CheckLoadImages() {
 void UiDocumentWindow::SetTitle(const char16_t* title) {
     (void)title_.SetText(title ? title : u"");
     if (!top_level_ || temporary_title_) return;
-    std::u16string text = number_ >= 1 ? Decimal(number_) + u":" : u"";
+    std::u16string text = number_ >= 1 ? host::DecimalText(number_) + u":" : u"";
     if (title) text += title;
     top_level_->SetTitle(text.c_str());
 }
@@ -174,8 +166,8 @@ void UiDocumentWindow::OnProgress(WindowController*, const WindowProgressRecord*
                                record->status_text);
     host::WindowHandle bar = progress_bar_->GetWindow();
     if (!bar) return;
-    if (record->total_bytes != 0) System().InvalidateRect(bar, nullptr);
-    if (!System().IsWindowVisible(bar)) System().ShowWindow(bar, true);
+    if (record->total_bytes != 0) host::System().InvalidateRect(bar, nullptr);
+    if (!host::System().IsWindowVisible(bar)) host::System().ShowWindow(bar, true);
 }
 
 void UiDocumentWindow::OnLoadingFinished(WindowController*, int status) {

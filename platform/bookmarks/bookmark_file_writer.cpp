@@ -2,17 +2,9 @@
 
 #include "core/status.h"
 #include "platform/bookmarks/bookmark_item.h"
+#include "platform/host/utf16.h"
 
 namespace velka {
-
-namespace {
-
-std::u16string Decimal(long long value) {
-    std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
-}  // namespace
 
 BookmarkFileWriter::BookmarkFileWriter()
     : text_(u"Velka Hotlist version 2.0\nOptions: encoding = utf8, version=3\n\n") {}
@@ -23,7 +15,7 @@ void BookmarkFileWriter::WriteNumber(const char16_t* key, long long value) {
     text_ += u'\t';
     text_ += key;
     text_ += u'=';
-    text_ += Decimal(value);
+    text_ += host::DecimalText(value);
     text_ += u'\n';
 }
 

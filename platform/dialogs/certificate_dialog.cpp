@@ -11,28 +11,28 @@ namespace velka {
 
 namespace {
 
-constexpr int kTemplateId = 109;
+constexpr int kCertificateTemplateId = 109;
 constexpr int kHeading = 1009;
-constexpr int kList = 1008;
+constexpr int kCertificateList = 1008;
 constexpr int kDetails = 1027;
 constexpr int kMaxDetailEntries = 100;
 constexpr int kConfirm = 0;
 constexpr int kCancel = 1;
 
-const host::DialogItem kItems[] = {
+const host::DialogItem kCertificateItems[] = {
     {host::kStaticClass, u"", kHeading, 2, 2, 136, 10, 0},
-    {host::kListBoxClass, u"", kList, 2, 14, 136, 44, host::kWsTabStop},
+    {host::kListBoxClass, u"", kCertificateList, 2, 14, 136, 44, host::kWsTabStop},
     {host::kStaticClass, u"", kDetails, 2, 62, 136, 48, 0},
 };
-const host::DialogTemplate kTemplate{u"Certificate", 140, 111, kItems, 3};
+const host::DialogTemplate kCertificateTemplate{u"Certificate", 140, 111, kCertificateItems, 3};
 
 CertificateDialogState* GlobalOpenState = nullptr;
 
 // Shows what the state holds: the list of the mode and the detail entries.
 class CertificateDialog : public Dialog {
 public:
-    explicit CertificateDialog(CertificateDialogState* state) : Dialog(kTemplateId), state_(state) {
-        RegisterDialogTemplate(kTemplateId, &kTemplate);
+    explicit CertificateDialog(CertificateDialogState* state) : Dialog(kCertificateTemplateId), state_(state) {
+        RegisterDialogTemplate(kCertificateTemplateId, &kCertificateTemplate);
     }
     ~CertificateDialog() override { GlobalOpenState = nullptr; }
 
@@ -43,7 +43,7 @@ public:
         host::SetDlgItemText(GetWindow(), kHeading, LanguageString(state_->heading_id).c_str());
         state_->selected_line = 0;
         std::u16string summary = state_->FormatSecuritySummary();
-        host::WindowHandle list = host::GetDlgItem(GetWindow(), kList);
+        host::WindowHandle list = host::GetDlgItem(GetWindow(), kCertificateList);
         auto add = [list](const std::u16string& line) {
             host::SendMessage(list, host::kLbAddString, 0, reinterpret_cast<host::LParam>(line.c_str()));
         };
@@ -69,7 +69,7 @@ public:
         if (message != host::kWmCommand || (first >> 16) != 0) return;
         int command = static_cast<int>(first & 0xFFFF);
         if (command == kCommandOk || command == kCommandAccept) {
-            int selection = static_cast<int>(host::SendMessage(host::GetDlgItem(GetWindow(), kList), host::kLbGetCurSel, 0, 0));
+            int selection = static_cast<int>(host::SendMessage(host::GetDlgItem(GetWindow(), kCertificateList), host::kLbGetCurSel, 0, 0));
             state_->selected_line = selection;
             state_->CertificateDialogCommand(kConfirm);
         } else if (command == kCommandCancel || command == kCommandReject) {

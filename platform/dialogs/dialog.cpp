@@ -24,17 +24,13 @@ std::map<int, const host::DialogTemplate*>& Templates() {
     return templates;
 }
 
-host::WindowSystem& System() {
-    return *host::WindowSystem::Current();
-}
-
 // A window's rectangle in the dialog's client coordinates, negative
 // coordinates as 0.
 host::Rect InDialog(host::WindowHandle window, host::WindowHandle dialog) {
     host::Rect screen;
     host::Rect dialog_screen;
-    System().GetScreenRect(window, screen);
-    System().GetScreenRect(dialog, dialog_screen);
+    host::System().GetScreenRect(window, screen);
+    host::System().GetScreenRect(dialog, dialog_screen);
     host::Rect rect = host::OffsetRect(screen, -dialog_screen.left, -dialog_screen.top);
     return {std::max(rect.left, 0), std::max(rect.top, 0), std::max(rect.right, 0), std::max(rect.bottom, 0)};
 }
@@ -107,9 +103,9 @@ host::LResult Dialog::Procedure(host::WindowHandle window, unsigned message, hos
 
 int Dialog::LayOutAnchors() {
     host::Rect dialog_rect;
-    System().GetScreenRect(window_, dialog_rect);
+    host::System().GetScreenRect(window_, dialog_rect);
     host::Rect client{0, 0, dialog_rect.right - dialog_rect.left, dialog_rect.bottom - dialog_rect.top};
-    unsigned style = System().GetStyle(window_);
+    unsigned style = host::System().GetStyle(window_);
     if (style == 0) return kStatusFailed;
     if (style & kWsVScroll) client.right -= host::GetSystemMetrics(host::kMetricVerticalScrollWidth);
     if (style & kWsHScroll) client.bottom -= host::GetSystemMetrics(host::kMetricHorizontalScrollHeight);
@@ -122,7 +118,7 @@ int Dialog::LayOutAnchors() {
             if (edge == kAnchorRight) rect.right = client.right - anchor.right;
             if (edge == kAnchorTop) rect.top = anchor.top;
             if (edge == kAnchorBottom) rect.bottom = client.bottom - anchor.bottom;
-            if (!System().SetWindowPos(anchor.control, nullptr, rect.left, rect.top, rect.right - rect.left,
+            if (!host::System().SetWindowPos(anchor.control, nullptr, rect.left, rect.top, rect.right - rect.left,
                                        rect.bottom - rect.top, host::kSwpNoZOrder | host::kSwpNoActivate))
                 return kStatusFailed;
         }
@@ -134,7 +130,7 @@ int Dialog::LayOutAnchors() {
 bool Dialog::InitFullScreen(int title_string, int menu_bar, bool text_entry) {
     UniString title;
     if (title_string && GlobalLanguageTable && GlobalLanguageTable->GetString(title_string, title) && !title.IsEmpty())
-        System().SetWindowText(window_, title.Text());
+        host::System().SetWindowText(window_, title.Text());
     host::WindowHandle bar = host::SizeDialogToWorkArea(window_) ? CreateMenuBarFromResource(window_, menu_bar) : nullptr;
     if (!bar) {
         EndDialog(host::kEndFailed);

@@ -8,22 +8,22 @@ namespace velka {
 
 namespace {
 
-constexpr int kTemplateId = 139;
+constexpr int kPasswordPromptTemplateId = 139;
 constexpr int kPrompt = 1026;
-constexpr int kField = 1005;
+constexpr int kPasswordPromptField = 1005;
 constexpr std::size_t kLongestPassword = 127;
 
-const host::DialogItem kItems[] = {
+const host::DialogItem kPasswordPromptItems[] = {
     {host::kStaticClass, u"", kPrompt, 2, 2, 136, 48, 0},
-    {host::kEditClass, u"", kField, 2, 52, 124, 12, host::kWsTabStop | host::kEsPassword},
+    {host::kEditClass, u"", kPasswordPromptField, 2, 52, 124, 12, host::kWsTabStop | host::kEsPassword},
 };
-const host::DialogTemplate kTemplate{u"Security password", 140, 101, kItems, 2};
+const host::DialogTemplate kPasswordPromptTemplate{u"Security password", 140, 101, kPasswordPromptItems, 2};
 
 class PasswordPromptDialog : public Dialog {
 public:
     PasswordPromptDialog(const char16_t* prompt, std::u16string& password)
-        : Dialog(kTemplateId), prompt_(prompt), password_(password) {
-        RegisterDialogTemplate(kTemplateId, &kTemplate);
+        : Dialog(kPasswordPromptTemplateId), prompt_(prompt), password_(password) {
+        RegisterDialogTemplate(kPasswordPromptTemplateId, &kPasswordPromptTemplate);
     }
 
     void OnInit(host::WParam, host::LResult&) override {
@@ -37,7 +37,7 @@ public:
 
 private:
     void ReadFields() override {
-        std::u16string field = host::GetDlgItemText(GetWindow(), kField);
+        std::u16string field = host::GetDlgItemText(GetWindow(), kPasswordPromptField);
         WipeText(password_);
         password_.assign(field, 0, kLongestPassword);
         WipeText(field);
@@ -46,11 +46,11 @@ private:
     // The field's text is overwritten in its place before it is emptied,
     // whatever the answer.
     void ClearField() {
-        std::u16string field = host::GetDlgItemText(GetWindow(), kField);
+        std::u16string field = host::GetDlgItemText(GetWindow(), kPasswordPromptField);
         const std::u16string filler(field.size(), u'*');
         WipeText(field);
-        host::SetDlgItemText(GetWindow(), kField, filler.c_str());
-        host::SetDlgItemText(GetWindow(), kField, u"");
+        host::SetDlgItemText(GetWindow(), kPasswordPromptField, filler.c_str());
+        host::SetDlgItemText(GetWindow(), kPasswordPromptField, u"");
     }
 
     const char16_t* prompt_;

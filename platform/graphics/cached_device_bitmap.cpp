@@ -8,6 +8,7 @@
 #include "core/status.h"
 #include "platform/graphics/dib_bitmap.h"
 #include "platform/graphics/integer_pref_value.h"
+#include "platform/graphics/painter.h"
 #include "platform/host/device_context.h"
 #include "platform/host/pixel_rows.h"
 
@@ -19,10 +20,6 @@ namespace {
 constexpr int kDrawFromMemoryExtent = 1000;
 
 int GlobalDeviceCopyCount = 0;
-
-host::Rect Edges(const PlatformRect& rect) {
-    return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
-}
 
 }  // namespace
 

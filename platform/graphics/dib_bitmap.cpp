@@ -15,10 +15,6 @@ namespace {
 constexpr std::int64_t kMaxDevicePixels = 1048576;
 constexpr int kMinTiledExtent = 128;
 
-host::Rect Edges(const PlatformRect& rect) {
-    return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
-}
-
 // The least number of whole tiles covering 128 pixels, at most `count`.
 int TiledExtent(int extent, int count) {
     return std::min(std::max(count, 1) * extent, extent * ((extent + kMinTiledExtent - 1) / extent));

@@ -39,10 +39,6 @@ PlatformRect Intersection(const PlatformRect& a, const PlatformRect& b) {
             static_cast<int>(bottom - top)};
 }
 
-host::Rect Edges(const PlatformRect& rect) {
-    return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
-}
-
 }  // namespace
 
 Painter::Painter() = default;

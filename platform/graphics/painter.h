@@ -20,6 +20,11 @@ inline constexpr int kBitmapModeTransparent = 1;
 inline constexpr int kBitmapModeAlpha = 2;
 inline constexpr int kBitmapModeTiled = 3;
 
+// A rectangle as the device context takes it: left, top, right, bottom.
+[[nodiscard]] inline host::Rect Edges(const PlatformRect& rect) {
+    return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height};
+}
+
 // The drawing surface the rest of the system draws on: a thin object over
 // one device context that keeps the current colour, font and clip rectangle.
 // A view window owns one and binds it to its window or an off-screen bitmap

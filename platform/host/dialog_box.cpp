@@ -35,10 +35,6 @@ DialogAnswerer& Answerer() {
 
 void (*GlobalModalHook)() = nullptr;
 
-WindowSystem& System() {
-    return *WindowSystem::Current();
-}
-
 DialogRecord* RecordOf(WindowHandle dialog) {
     if (GetClassName(dialog) != kDialogClass) return nullptr;
     return reinterpret_cast<DialogRecord*>(GetWindowUserData(dialog));

@@ -56,10 +56,6 @@ int FirstShownRow(const ListBoxState& state, int client_height, int row_height) 
     return std::max(0, state.selection - visible + 1);
 }
 
-WindowSystem& System() {
-    return *WindowSystem::Current();
-}
-
 // Static text: words wrapped to the width, lines broken at "\n"; centred
 // with kSsCenter.
 LResult StaticProc(WindowHandle window, unsigned message, WParam wparam, LParam lparam) {

@@ -24,10 +24,6 @@ struct ListViewState {
     int top = 0;
 };
 
-WindowSystem& System() {
-    return *WindowSystem::Current();
-}
-
 ListViewState* StateOf(WindowHandle window) {
     return reinterpret_cast<ListViewState*>(GetWindowUserData(window));
 }

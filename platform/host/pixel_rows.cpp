@@ -6,14 +6,6 @@ namespace host {
 
 namespace {
 
-std::uint32_t Expand5(std::uint32_t value) {
-    return (value << 3) | (value >> 2);
-}
-
-std::uint32_t Expand6(std::uint32_t value) {
-    return (value << 2) | (value >> 4);
-}
-
 // The pixel at `index` of a direct-colour row as 0xAARRGGBB.
 std::uint32_t ReadDirect(const std::uint8_t* row, int index, int bits) {
     switch (bits) {

@@ -11,6 +11,11 @@ namespace host {
 // red, alpha in memory order (0xAARRGGBB read as one word); the other direct
 // depths carry no alpha and count as opaque.
 
+// A 5- or 6-bit colour channel widened to 8 bits, its top bits repeated
+// below.
+constexpr std::uint32_t Expand5(std::uint32_t value) { return (value << 3) | (value >> 2); }
+constexpr std::uint32_t Expand6(std::uint32_t value) { return (value << 2) | (value >> 4); }
+
 // Converts one row between 15, 16, 24 and 32 bits per pixel (a copy when the
 // depths are equal). `alpha_met`, when given, becomes true when a source
 // pixel was not fully opaque.

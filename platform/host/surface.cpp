@@ -1,16 +1,10 @@
 #include "platform/host/surface.h"
 
+#include "platform/host/pixel_rows.h"
+
 namespace host {
 
 namespace {
-
-std::uint32_t Expand5(std::uint32_t value) {
-    return (value << 3) | (value >> 2);
-}
-
-std::uint32_t Expand6(std::uint32_t value) {
-    return (value << 2) | (value >> 4);
-}
 
 int Brightness(std::uint32_t rgb) {
     return static_cast<int>((rgb >> 16 & 0xFF) * 299 + (rgb >> 8 & 0xFF) * 587 + (rgb & 0xFF) * 114) / 1000;

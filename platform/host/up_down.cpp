@@ -11,10 +11,6 @@ namespace {
 
 constexpr int kSelectionChanged = 1;
 
-WindowSystem& System() {
-    return *WindowSystem::Current();
-}
-
 // Steps the buddy list box's selection, wrapping, and tells the list box's
 // parent as a user's choice would.
 void Step(WindowHandle window, int step) {

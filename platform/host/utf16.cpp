@@ -89,4 +89,9 @@ std::size_t Utf16Length(const char16_t* text) {
     return length;
 }
 
+std::u16string DecimalText(long long value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
 }  // namespace host

@@ -14,4 +14,7 @@ std::u16string FromUtf8(std::string_view text);
 // Length of a terminated UTF-16 text; null counts as empty.
 std::size_t Utf16Length(const char16_t* text);
 
+// The value in decimal digits, a minus sign before a negative one.
+std::u16string DecimalText(long long value);
+
 }  // namespace host

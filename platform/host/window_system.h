@@ -333,4 +333,7 @@ WindowHandle GetFocus();
 bool IsKeyDown(unsigned virtual_key);
 LResult DefWindowProc(WindowHandle window, unsigned message, WParam wparam, LParam lparam);
 
+// The current window system, for code that runs only while there is one.
+inline WindowSystem& System() { return *WindowSystem::Current(); }
+
 }  // namespace host

@@ -25,10 +25,6 @@ constexpr unsigned kDialogStyle = host::kWsPopup | host::kWsCaption | host::kWsS
 constexpr unsigned kNoChange = host::kSwpNoMove | host::kSwpNoSize | host::kSwpNoZOrder | host::kSwpNoActivate;
 constexpr int kTitleLength = 200;
 
-host::WindowSystem& System() {
-    return *host::WindowSystem::Current();
-}
-
 void StylesForType(int type, bool has_parent, unsigned& style, unsigned& ex_style) {
     style = 0;
     ex_style = 0;
@@ -109,7 +105,7 @@ int TopLevelWindow::Init(int type, int style_word, TopLevelWindow* parent, ViewW
         CloseCurrentTransientPopup(this);
         current_transient_ = this;
     }
-    front_at_creation_ = System().GetForegroundWindow();
+    front_at_creation_ = host::System().GetForegroundWindow();
     window_ = host::CreateWindow(ex_style_, kTopLevelWindowClass, u"", style_ | kClipStyles, 0, 0, 0, 0, system_parent,
                                  nullptr);
     if (!window_) {
@@ -127,7 +123,7 @@ host::WindowHandle TopLevelWindow::SystemParent() const {
 
 host::WindowHandle TopLevelWindow::OutermostWindow() const {
     host::WindowHandle outer = window_;
-    for (host::WindowHandle up = System().GetParent(outer); up; up = System().GetParent(up)) outer = up;
+    for (host::WindowHandle up = host::System().GetParent(outer); up; up = host::System().GetParent(up)) outer = up;
     return outer;
 }
 
@@ -149,35 +145,35 @@ void TopLevelWindow::SetParent(TopLevelWindow* parent, ViewWindow* owner_view, i
         parent_disabled_ = true;
     }
     if (type_ != kWindowTypeFrame) {
-        System().SetParent(window_, system_parent);
+        host::System().SetParent(window_, system_parent);
         return;
     }
     style_ = system_parent ? style_ | host::kWsChild : style_ & ~host::kWsChild;
-    System().SetStyle(window_, style_ | kClipStyles);
+    host::System().SetStyle(window_, style_ | kClipStyles);
     active_child_ = false;
-    System().SetParent(window_, system_parent);
+    host::System().SetParent(window_, system_parent);
     Show(placement_, placement_state_, 0, 0, 0);
     if (system_parent && send_to_back)
-        System().SetWindowPos(window_, host::kHwndBottom, 0, 0, 0, 0,
+        host::System().SetWindowPos(window_, host::kHwndBottom, 0, 0, 0, 0,
                               host::kSwpNoMove | host::kSwpNoSize | host::kSwpNoActivate);
 }
 
 void TopLevelWindow::SetWindowArea(const host::Rect& rect) {
-    System().SetWindowPos(window_, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+    host::System().SetWindowPos(window_, nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                           host::kSwpNoZOrder | host::kSwpNoActivate);
 }
 
 void TopLevelWindow::PlaceMenuBar(bool full_screen) {
     host::WindowHandle bar = host::FindMenuBar(window_);
     if (!bar) return;
-    const host::DeviceConfig& config = System().Config();
+    const host::DeviceConfig& config = host::System().Config();
     if (full_screen) {
-        System().SetWindowPos(bar, host::kHwndBottom, 0, config.screen_height, config.screen_width,
+        host::System().SetWindowPos(bar, host::kHwndBottom, 0, config.screen_height, config.screen_width,
                               host::GlobalMenuBarHeight(), host::kSwpNoActivate);
         return;
     }
-    host::Rect work = System().GetWorkArea();
-    System().SetWindowPos(bar, host::kHwndTop, 0, work.bottom, work.right - work.left, host::GlobalMenuBarHeight(),
+    host::Rect work = host::System().GetWorkArea();
+    host::System().SetWindowPos(bar, host::kHwndTop, 0, work.bottom, work.right - work.left, host::GlobalMenuBarHeight(),
                           host::kSwpNoActivate);
 }
 
@@ -187,31 +183,31 @@ void TopLevelWindow::Show(const PlatformRect& rect, int state, int, int without_
     full_screen_ = state == kPlacementFullScreen;
     bool child = (style_ & host::kWsChild) != 0;
     if (state == kPlacementHidden) {
-        System().ShowWindow(window_, false);
+        host::System().ShowWindow(window_, false);
         placement_state_ = kPlacementHidden;
     } else if (child) {
         // A child frame fills its parent's client area, widened by its own
         // frame.
         host::Rect client;
-        if (System().GetClientRect(System().GetParent(window_), client))
+        if (host::System().GetClientRect(host::System().GetParent(window_), client))
             SetWindowArea({client.left - margins_[0], client.top - margins_[1], client.right + margins_[2],
                            client.bottom + margins_[3]});
-        System().ShowWindow(window_, true);
+        host::System().ShowWindow(window_, true);
     } else {
-        const host::DeviceConfig& config = System().Config();
+        const host::DeviceConfig& config = host::System().Config();
         SetWindowArea(full_screen_ ? host::Rect{0, 0, config.screen_width, config.screen_height}
-                                   : System().GetWorkArea());
-        System().ShowWindow(window_, true);
+                                   : host::System().GetWorkArea());
+        host::System().ShowWindow(window_, true);
         PlaceMenuBar(full_screen_);
-        System().SetWindowPos(window_, host::kHwndTop, 0, 0, 0, 0,
+        host::System().SetWindowPos(window_, host::kHwndTop, 0, 0, 0, 0,
                               host::kSwpNoMove | host::kSwpNoSize | host::kSwpNoActivate);
     }
     if (IsContainerChild()) {
         if (hidden_ && state != kPlacementHidden && !without_activation)
-            System().SetWindowPos(window_, host::kHwndTop, 0, 0, 0, 0,
+            host::System().SetWindowPos(window_, host::kHwndTop, 0, 0, 0, 0,
                                   host::kSwpNoMove | host::kSwpNoSize | host::kSwpNoActivate);
     } else if (without_activation && front_at_creation_ && host::IsWindow(front_at_creation_)) {
-        System().SetForegroundWindow(front_at_creation_);
+        host::System().SetForegroundWindow(front_at_creation_);
     }
     if (hidden_ && state != kPlacementHidden) {
         hidden_ = false;
@@ -261,13 +257,13 @@ void TopLevelWindow::Restore() {
 }
 
 void TopLevelWindow::SetVisible(int show) {
-    bool visible = System().IsWindowVisible(window_);
+    bool visible = host::System().IsWindowVisible(window_);
     if (visible == (show != 0)) return;
     if (show && (type_ == kWindowTypeTransient || type_ == kWindowTypeToolPopup)) {
-        System().SetWindowPos(window_, host::kHwndTopmost, 0, 0, 0, 0,
+        host::System().SetWindowPos(window_, host::kHwndTopmost, 0, 0, 0, 0,
                               host::kSwpNoSize | host::kSwpNoMove | host::kSwpNoActivate | host::kSwpShowWindow);
     } else {
-        System().ShowWindow(window_, show != 0);
+        host::System().ShowWindow(window_, show != 0);
     }
     if (listener_) listener_->OnVisibilityChanged(show != 0);
 }
@@ -287,20 +283,20 @@ void TopLevelWindow::Close(int value) {
 
 void TopLevelWindow::GetOuterSize(int& width, int& height) {
     host::Rect rect;
-    System().GetWindowRect(window_, rect);
+    host::System().GetWindowRect(window_, rect);
     width = rect.right - rect.left;
     height = rect.bottom - rect.top;
 }
 
 void TopLevelWindow::SetOuterSize(int width, int height) {
     if (placement_state_ != kPlacementNormal) return;
-    System().SetWindowPos(window_, nullptr, 0, 0, width, height,
+    host::System().SetWindowPos(window_, nullptr, 0, 0, width, height,
                           host::kSwpNoMove | host::kSwpNoZOrder | host::kSwpNoActivate);
 }
 
 void TopLevelWindow::GetInnerSize(int& width, int& height) {
     host::Rect client;
-    System().GetClientRect(window_, client);
+    host::System().GetClientRect(window_, client);
     width = client.right - client.left - margins_[0] - margins_[2];
     height = client.bottom - client.top - margins_[1] - margins_[3];
 }
@@ -317,7 +313,7 @@ void TopLevelWindow::SetInnerSize(int width, int height) {
 
 void TopLevelWindow::GetOuterPosition(int& x, int& y) {
     host::Rect rect;
-    System().GetWindowRect(window_, rect);
+    host::System().GetWindowRect(window_, rect);
     x = rect.left;
     y = rect.top;
     if ((style_ & host::kWsChild) && parent_) {
@@ -332,17 +328,17 @@ void TopLevelWindow::SetOuterPosition(int x, int y) {
         x += parent_->margins_[0];
         y += parent_->margins_[1];
     }
-    System().SetWindowPos(window_, nullptr, x, y, 0, 0, host::kSwpNoSize | host::kSwpNoZOrder | host::kSwpNoActivate);
+    host::System().SetWindowPos(window_, nullptr, x, y, 0, 0, host::kSwpNoSize | host::kSwpNoZOrder | host::kSwpNoActivate);
 }
 
 void TopLevelWindow::GetInnerPosition(int& x, int& y) {
     host::Point origin;
-    System().ClientToScreen(window_, origin);
+    host::System().ClientToScreen(window_, origin);
     x = origin.x;
     y = origin.y;
-    if ((style_ & host::kWsChild) && System().GetParent(window_)) {
+    if ((style_ & host::kWsChild) && host::System().GetParent(window_)) {
         host::Point parent_origin;
-        System().ClientToScreen(System().GetParent(window_), parent_origin);
+        host::System().ClientToScreen(host::System().GetParent(window_), parent_origin);
         x -= parent_origin.x + (parent_ ? parent_->margins_[0] : 0);
         y -= parent_origin.y + (parent_ ? parent_->margins_[1] : 0);
     }
@@ -388,12 +384,12 @@ int TopLevelWindow::CreateMenuBar() {
 
 void TopLevelWindow::Relayout() {
     OnSize(true);
-    System().RedrawWindow(window_, nullptr, host::kRdwInvalidate | host::kRdwAllChildren);
+    host::System().RedrawWindow(window_, nullptr, host::kRdwInvalidate | host::kRdwAllChildren);
 }
 
 void TopLevelWindow::Raise() {
     if (type_ == kWindowTypeTransient || type_ == kWindowTypeToolPopup || type_ == kWindowTypeChildFrame) {
-        System().SetWindowPos(window_, host::kHwndTop, 0, 0, 0, 0,
+        host::System().SetWindowPos(window_, host::kHwndTop, 0, 0, 0, 0,
                               host::kSwpNoMove | host::kSwpNoSize | host::kSwpNoActivate);
         return;
     }
@@ -401,14 +397,14 @@ void TopLevelWindow::Raise() {
 }
 
 void TopLevelWindow::Lower() {
-    System().SetWindowPos(window_, host::kHwndBottom, 0, 0, 0, 0,
+    host::System().SetWindowPos(window_, host::kHwndBottom, 0, 0, 0, 0,
                           host::kSwpNoMove | host::kSwpNoSize | host::kSwpNoActivate);
     HandActivationOn();
 }
 
 void TopLevelWindow::HandActivationOn() {
     if (!IsContainerChild() || !active_child_) return;
-    for (host::WindowHandle sibling : System().GetChildren(parent_->GetWindow())) {
+    for (host::WindowHandle sibling : host::System().GetChildren(parent_->GetWindow())) {
         TopLevelWindow* next = FromWindowHandle(sibling);
         if (!next || next == this) continue;
         next->Activate(next->placement_state_ == kPlacementMaximized ||
@@ -424,9 +420,9 @@ void TopLevelWindow::HandActivationOn() {
 void TopLevelWindow::Activate(int restore) {
     WindowAttention::Leave(this);
     host::WindowHandle outer = OutermostWindow();
-    if (System().IsWindowVisible(outer)) System().SetForegroundWindow(outer);
+    if (host::System().IsWindowVisible(outer)) host::System().SetForegroundWindow(outer);
     if (!IsContainerChild() || active_child_) return;
-    for (host::WindowHandle sibling : System().GetChildren(parent_->GetWindow())) {
+    for (host::WindowHandle sibling : host::System().GetChildren(parent_->GetWindow())) {
         TopLevelWindow* other = FromWindowHandle(sibling);
         if (!other || other == this || !other->active_child_) continue;
         other->active_child_ = false;
@@ -435,8 +431,8 @@ void TopLevelWindow::Activate(int restore) {
     active_child_ = true;
     if (placement_state_ == kPlacementHidden && restore)
         Show(placement_, previous_state_ != kPlacementNormal ? kPlacementMaximized : kPlacementNormal, 0, 0, 0);
-    System().SetWindowPos(window_, host::kHwndTop, 0, 0, 0, 0, host::kSwpNoMove | host::kSwpNoSize | host::kSwpNoActivate);
-    if (System().GetForegroundWindow() == outer) host::SetFocus(window_);
+    host::System().SetWindowPos(window_, host::kHwndTop, 0, 0, 0, 0, host::kSwpNoMove | host::kSwpNoSize | host::kSwpNoActivate);
+    if (host::System().GetForegroundWindow() == outer) host::SetFocus(window_);
     if (listener_) listener_->OnActivate(1);
 }
 
@@ -447,20 +443,20 @@ void TopLevelWindow::Deactivate() {
 }
 
 void TopLevelWindow::RequestAttention() {
-    if (type_ != kWindowTypeFrame || parent_ || System().GetForegroundWindow() == window_) return;
+    if (type_ != kWindowTypeFrame || parent_ || host::System().GetForegroundWindow() == window_) return;
     WindowAttention::Join(this);
 }
 
 const char16_t* TopLevelWindow::GetTitle() {
     static char16_t buffer[kTitleLength + 1];
-    std::u16string text = System().GetWindowText(window_).substr(0, kTitleLength);
+    std::u16string text = host::System().GetWindowText(window_).substr(0, kTitleLength);
     std::copy(text.begin(), text.end(), buffer);
     buffer[text.size()] = 0;
     return buffer;
 }
 
 void TopLevelWindow::SetTitle(const char16_t* title) {
-    System().SetWindowText(window_, title);
+    host::System().SetWindowText(window_, title);
 }
 
 int TopLevelWindow::AddFlags(int flags) {
@@ -470,18 +466,18 @@ int TopLevelWindow::AddFlags(int flags) {
 }
 
 ViewWindow* TopLevelWindow::GetFocusedView() {
-    for (host::WindowHandle child : System().GetChildren(window_))
+    for (host::WindowHandle child : host::System().GetChildren(window_))
         if (ViewWindow* view = ViewWindow::FromWindowHandle(child)) return view;
     return nullptr;
 }
 
 void TopLevelWindow::DisableForModal() {
-    if (disable_count_++ == 0) System().EnableWindow(OutermostWindow(), false);
+    if (disable_count_++ == 0) host::System().EnableWindow(OutermostWindow(), false);
 }
 
 void TopLevelWindow::EnableAfterModal() {
     if (disable_count_ <= 0) return;
-    if (disable_count_-- == 1) System().EnableWindow(OutermostWindow(), true);
+    if (disable_count_-- == 1) host::System().EnableWindow(OutermostWindow(), true);
 }
 
 }  // namespace velka

@@ -20,16 +20,12 @@ namespace {
 
 constexpr unsigned kWmActivateFocus = 0x0120;
 
-host::WindowSystem& System() {
-    return *host::WindowSystem::Current();
-}
-
 // A sunken edge around the client area and the workspace colour inside.
 void PaintContainer(host::WindowHandle window) {
     host::Region update;
-    System().BeginPaint(window, update);
+    host::System().BeginPaint(window, update);
     host::Rect client;
-    if (update.IsEmpty() || !System().GetClientRect(window, client)) return;
+    if (update.IsEmpty() || !host::System().GetClientRect(window, client)) return;
     for (const host::Rect& part : update.Rects()) {
         std::unique_ptr<host::DeviceContext> context = host::GetWindowDeviceContext(window);
         if (!context) return;
@@ -112,8 +108,8 @@ host::LResult TopLevelWindow::HandleMessage(unsigned message, host::WParam wpara
             if (type_ == kWindowTypeContainer && owner_view_) {
                 host::Point point{static_cast<std::int16_t>(lparam & 0xFFFF),
                                   static_cast<std::int16_t>((lparam >> 16) & 0xFFFF)};
-                System().ClientToScreen(window_, point);
-                System().ScreenToClient(owner_view_->GetWindow(), point);
+                host::System().ClientToScreen(window_, point);
+                host::System().ScreenToClient(owner_view_->GetWindow(), point);
                 host::SendMessage(owner_view_->GetWindow(), message, wparam,
                                   (point.y & 0xFFFF) << 16 | (point.x & 0xFFFF));
             }
@@ -131,7 +127,7 @@ host::LResult TopLevelWindow::HandleMessage(unsigned message, host::WParam wpara
 void TopLevelWindow::OnDestroy() {
     host::WindowHandle window = window_;
     if (GlobalMainWindowHandle) host::SendMessage(GlobalMainWindowHandle, WM_WINDOW_GONE, 0, reinterpret_cast<host::LParam>(window));
-    if (host::WindowHandle parent = System().GetParent(window)) host::SetFocus(parent);
+    if (host::WindowHandle parent = host::System().GetParent(window)) host::SetFocus(parent);
     destroyed_ = true;
     host::SetWindowUserData(window, 0);
     window_ = nullptr;
@@ -144,7 +140,7 @@ void TopLevelWindow::OnDestroy() {
 
 void TopLevelWindow::OnWindowPosChanged() {
     host::Rect rect;
-    if (!full_screen_ && System().GetWindowRect(window_, rect))
+    if (!full_screen_ && host::System().GetWindowRect(window_, rect))
         placement_ = {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
     if (placement_state_ != kPlacementHidden) previous_state_ = placement_state_;
     placement_state_ = full_screen_ ? kPlacementFullScreen : kPlacementNormal;
@@ -152,15 +148,15 @@ void TopLevelWindow::OnWindowPosChanged() {
 
 void TopLevelWindow::OnSize(bool forced) {
     host::Rect client;
-    if (!System().GetClientRect(window_, client)) return;
+    if (!host::System().GetClientRect(window_, client)) return;
     int width = client.right - client.left;
     int height = client.bottom - client.top;
     if (!forced && width == last_width_ && height == last_height_) return;
     if (type_ == kWindowTypeContainer) {
-        for (host::WindowHandle child : System().GetChildren(window_)) {
+        for (host::WindowHandle child : host::System().GetChildren(window_)) {
             TopLevelWindow* frame = FromWindowHandle(child);
             if (!frame) continue;
-            System().SetWindowPos(child, nullptr, -frame->margins_[0], -frame->margins_[1],
+            host::System().SetWindowPos(child, nullptr, -frame->margins_[0], -frame->margins_[1],
                                   width + frame->margins_[0] + frame->margins_[2],
                                   height + frame->margins_[1] + frame->margins_[3],
                                   host::kSwpNoZOrder | host::kSwpNoActivate);
@@ -170,8 +166,8 @@ void TopLevelWindow::OnSize(bool forced) {
         int strip_height = height - last_height_ + 2;
         host::Rect right{width - strip_width, 0, width, height};
         host::Rect bottom{0, height - strip_height, width, height};
-        System().InvalidateRect(window_, &right);
-        System().InvalidateRect(window_, &bottom);
+        host::System().InvalidateRect(window_, &right);
+        host::System().InvalidateRect(window_, &bottom);
     }
     last_width_ = width;
     last_height_ = height;

@@ -21,10 +21,6 @@ namespace {
 constexpr unsigned kViewStyle = host::kWsChild | host::kWsClipSiblings | host::kWsClipChildren | host::kWsTabStop;
 constexpr unsigned kMoveFlags = host::kSwpNoSize | host::kSwpNoZOrder | host::kSwpNoActivate;
 
-host::WindowSystem& System() {
-    return *host::WindowSystem::Current();
-}
-
 }  // namespace
 
 ViewWindow::ViewWindow(TopLevelWindow* parent_window, ViewWindow* parent_view)
@@ -85,16 +81,16 @@ void ViewWindow::Scroll(int x, int y, int width, int height, int dx, int dy) {
         return;
     }
     host::Rect area{x, y, x + width, y + height};
-    System().ScrollWindowEx(window_, dx, dy, &area, host::kSwInvalidate);
+    host::System().ScrollWindowEx(window_, dx, dy, &area, host::kSwInvalidate);
 }
 
 void ViewWindow::ScrollContent(int dx, int dy, int force) {
     bool locked = IsUpdateLocked();
     if (!force && !locked) {
-        System().ScrollWindowEx(window_, dx, dy, nullptr, host::kSwScrollChildren | host::kSwInvalidate);
+        host::System().ScrollWindowEx(window_, dx, dy, nullptr, host::kSwScrollChildren | host::kSwInvalidate);
         return;
     }
-    for (host::WindowHandle child : System().GetChildren(window_)) {
+    for (host::WindowHandle child : host::System().GetChildren(window_)) {
         if (ViewWindow* view = FromWindowHandle(child)) {
             int child_x = 0;
             int child_y = 0;
@@ -103,14 +99,14 @@ void ViewWindow::ScrollContent(int dx, int dy, int force) {
             continue;
         }
         host::Rect rect;
-        if (System().GetWindowRect(child, rect))
-            System().SetWindowPos(child, nullptr, rect.left + dx, rect.top + dy, 0, 0, kMoveFlags);
+        if (host::System().GetWindowRect(child, rect))
+            host::System().SetWindowPos(child, nullptr, rect.left + dx, rect.top + dy, 0, 0, kMoveFlags);
     }
-    if (!locked) System().RedrawWindow(window_, nullptr, host::kRdwInvalidate | host::kRdwAllChildren);
+    if (!locked) host::System().RedrawWindow(window_, nullptr, host::kRdwInvalidate | host::kRdwAllChildren);
 }
 
 void ViewWindow::Update() {
-    System().UpdateWindow(window_);
+    host::System().UpdateWindow(window_);
 }
 
 int ViewWindow::LockUpdate(int lock) {
@@ -118,13 +114,13 @@ int ViewWindow::LockUpdate(int lock) {
     if (lock_count_ <= 0) return 0;
     --lock_count_;
     if (IsUpdateLocked()) return 1;
-    return System().RedrawWindow(window_, nullptr, host::kRdwInvalidate | host::kRdwAllChildren) ? 1 : 0;
+    return host::System().RedrawWindow(window_, nullptr, host::kRdwInvalidate | host::kRdwAllChildren) ? 1 : 0;
 }
 
 void ViewWindow::SetPosition(int x, int y) {
     x_ = x;
     y_ = y;
-    System().SetWindowPos(window_, nullptr, x, y, 0, 0, kMoveFlags);
+    host::System().SetWindowPos(window_, nullptr, x, y, 0, 0, kMoveFlags);
 }
 
 void ViewWindow::GetPosition(int& x, int& y) {
@@ -136,7 +132,7 @@ void ViewWindow::SetSize(int width, int height) {
     if (width_ >= 0 && width == width_ && height == height_) return;
     width_ = width;
     height_ = height;
-    System().SetWindowPos(window_, nullptr, 0, 0, width, height,
+    host::System().SetWindowPos(window_, nullptr, 0, 0, width, height,
                           host::kSwpNoMove | host::kSwpNoZOrder | host::kSwpNoActivate | host::kSwpFrameChanged);
 }
 
@@ -146,13 +142,13 @@ void ViewWindow::GetSize(int& width, int& height) {
 }
 
 void ViewWindow::Show(int show) {
-    System().SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+    host::System().SetWindowPos(window_, nullptr, 0, 0, 0, 0,
                           host::kSwpNoMove | host::kSwpNoSize | host::kSwpNoZOrder | host::kSwpNoActivate |
                               (show ? host::kSwpShowWindow : host::kSwpHideWindow));
 }
 
 bool ViewWindow::IsVisible() {
-    return System().IsWindowVisible(window_);
+    return host::System().IsWindowVisible(window_);
 }
 
 int ViewWindow::GetModifierKeys() {
@@ -161,18 +157,18 @@ int ViewWindow::GetModifierKeys() {
 
 PlatformPoint ViewWindow::ClientToScreen(PlatformPoint point) {
     host::Point converted{point.x, point.y};
-    System().ClientToScreen(window_, converted);
+    host::System().ClientToScreen(window_, converted);
     return {converted.x, converted.y};
 }
 
 void ViewWindow::SetInputMode(int mode) {
-    System().SetImeOpen(mode == 0 || mode == 1);
+    host::System().SetImeOpen(mode == 0 || mode == 1);
 }
 
 void ViewWindow::Invalidate(int x, int y, int width, int height) {
     if (!paint_listener_) return;
     host::Rect client;
-    System().GetClientRect(window_, client);
+    host::System().GetClientRect(window_, client);
     host::Rect rect = host::IntersectRects({x, y, x + width, y + height}, client);
     if (rect.IsEmpty()) return;
     if (IsUpdateLocked()) {
@@ -184,13 +180,13 @@ void ViewWindow::Invalidate(int x, int y, int width, int height) {
         }
         return;
     }
-    System().InvalidateRect(window_, &rect);
+    host::System().InvalidateRect(window_, &rect);
 }
 
 void ViewWindow::FlushPending() {
     paint_listener_->OnBeforeUpdate();
     if (pending_.IsEmpty()) return;
-    System().InvalidateRect(window_, &pending_);
+    host::System().InvalidateRect(window_, &pending_);
     pending_ = {};
 }
 

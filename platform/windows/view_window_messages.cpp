@@ -43,10 +43,6 @@ CompositionState& Composition() {
     return state;
 }
 
-host::WindowSystem& System() {
-    return *host::WindowSystem::Current();
-}
-
 // The number of characters from the cursor on whose attribute equals the
 // cursor character's.
 int ClauseLength(const std::vector<std::uint8_t>& attributes, int length, int cursor) {
@@ -135,12 +131,12 @@ host::LResult ViewWindow::OnPointerMessage(unsigned message, host::LParam lparam
 }
 
 void ViewWindow::CompleteComposition() {
-    if (Composition().composing) System().CompleteComposition();
+    if (Composition().composing) host::System().CompleteComposition();
 }
 
 host::LResult ViewWindow::OnPaintMessage() {
     host::Rect update;
-    if (!System().GetUpdateRect(window_, update)) return 0;
+    if (!host::System().GetUpdateRect(window_, update)) return 0;
     if (!paint_listener_) return host::DefWindowProc(window_, host::kWmPaint, 0, 0);
 
     // Held-back invalidations join a paint that can show them.
@@ -150,7 +146,7 @@ host::LResult ViewWindow::OnPaintMessage() {
     if (meets) FlushPending();
 
     host::Region region;
-    System().BeginPaint(window_, region);
+    host::System().BeginPaint(window_, region);
     host::Rect box = region.Bounds();
     if (!box.IsEmpty()) {
         if (region.Rects().size() == 1) {
@@ -226,7 +222,7 @@ host::LResult ViewWindow::OnComposition(host::LParam flags) {
     bool ended = false;
     if (flags & host::kGcsResultStr) {
         std::u16string old_text(state.text.text.Text() ? state.text.text.Text() : u"");
-        std::u16string result = System().GetCompositionString(host::kGcsResultStr);
+        std::u16string result = host::System().GetCompositionString(host::kGcsResultStr);
         if (state.text.text.SetTextN(result.c_str(), static_cast<int>(result.size())) < 0) return 0;
         if (!result.empty()) {
             // A result that repeats the one before it inside an edit field:
@@ -243,11 +239,11 @@ host::LResult ViewWindow::OnComposition(host::LParam flags) {
         state.result_received = true;
     }
     if (flags & host::kGcsCompStr) {
-        std::u16string text = System().GetCompositionString(host::kGcsCompStr);
+        std::u16string text = host::System().GetCompositionString(host::kGcsCompStr);
         if (state.text.text.SetTextN(text.c_str(), static_cast<int>(text.size())) < 0) return 0;
         if (!text.empty()) {
-            state.text.cursor = System().GetCompositionCursor() & 0xFFFF;
-            std::vector<std::uint8_t> attributes = System().GetCompositionAttributes();
+            state.text.cursor = host::System().GetCompositionCursor() & 0xFFFF;
+            std::vector<std::uint8_t> attributes = host::System().GetCompositionAttributes();
             int length = static_cast<int>(text.size());
             if (static_cast<int>(attributes.size()) == 2 * length) attributes.resize(length);
             state.text.clause_start = state.text.cursor;

@@ -14,27 +14,23 @@ namespace velka {
 
 namespace {
 
-constexpr int kTemplateId = 104;
+constexpr int kGoToTemplateId = 104;
 constexpr int kAddressField = 1000;
-constexpr int kList = 1011;
+constexpr int kGoToList = 1011;
 constexpr std::size_t kAddressLimit = 1023;
 constexpr char16_t kEmptyAddress[] = u"http://www.";
 
-const host::DialogItem kItems[] = {
+const host::DialogItem kGoToItems[] = {
     {host::kEditClass, u"", kAddressField, 1, 1, 86, 16, host::kWsTabStop},
-    {host::kListViewClass, u"List1", kList, 1, 18, 97, 66,
+    {host::kListViewClass, u"List1", kGoToList, 1, 18, 97, 66,
      host::kWsTabStop | host::kLvsReport | host::kLvsSingleSel | host::kLvsSortAscending | host::kLvsAutoArrange |
          host::kLvsNoColumnHeader | host::kLvsNoSortHeader},
 };
-const host::DialogTemplate kTemplate{u"Go to", 140, 111, kItems, 2};
+const host::DialogTemplate kGoToTemplate{u"Go to", 140, 111, kGoToItems, 2};
 
 // The list view's own procedure, for the messages that come when the
 // dialog is already gone (the list's destruction).
-host::WindowProcedure GlobalListViewProcedure = nullptr;
-
-host::WindowSystem& System() {
-    return *host::WindowSystem::Current();
-}
+host::WindowProcedure GlobalGoToListViewProcedure = nullptr;
 
 int SelectedRow(host::WindowHandle list) {
     return static_cast<int>(host::SendMessage(list, host::kLvmGetNextItem, static_cast<host::WParam>(-1), host::kLvniSelected));
@@ -42,8 +38,8 @@ int SelectedRow(host::WindowHandle list) {
 
 }  // namespace
 
-GoToDialog::GoToDialog() : Dialog(kTemplateId), address_(kEmptyAddress) {
-    RegisterDialogTemplate(kTemplateId, &kTemplate);
+GoToDialog::GoToDialog() : Dialog(kGoToTemplateId), address_(kEmptyAddress) {
+    RegisterDialogTemplate(kGoToTemplateId, &kGoToTemplate);
 }
 
 void GoToDialog::Prepare() {
@@ -56,18 +52,18 @@ void GoToDialog::Prepare() {
 }
 
 void GoToDialog::OnInit(host::WParam, host::LResult& result) {
-    System().SetWindowText(GetWindow(), LanguageString(70796).c_str());
+    host::System().SetWindowText(GetWindow(), LanguageString(70796).c_str());
     field_ = host::GetDlgItem(GetWindow(), kAddressField);
     if (!InitFullScreen(0, kGoToMenuBar, true)) return;
-    System().SetWindowText(field_, address_.c_str());
+    host::System().SetWindowText(field_, address_.c_str());
     host::SendMessage(field_, host::kWmSetFont, reinterpret_cast<host::WParam>(field_font_.get()), 1);
     list_view_.reset(new (std::nothrow) BookmarkListView());
-    if (!list_view_ || list_view_->Attach(GetWindow(), kList, kListBookmarks | kListVisitedPages) < 0) {
+    if (!list_view_ || list_view_->Attach(GetWindow(), kGoToList, kListBookmarks | kListVisitedPages) < 0) {
         EndDialog(host::kEndFailed);
         return;
     }
-    list_procedure_ = System().SetProcedure(list_view_->GetWindow(), &GoToDialog::ListProcedure);
-    GlobalListViewProcedure = list_procedure_;
+    list_procedure_ = host::System().SetProcedure(list_view_->GetWindow(), &GoToDialog::ListProcedure);
+    GlobalGoToListViewProcedure = list_procedure_;
     FocusAddressField();
     result = 0;
     (void)AddAnchor(field_, kAnchorLeft | kAnchorTop | kAnchorRight, 1, 1, 2, 2);
@@ -87,8 +83,8 @@ void GoToDialog::OnMessage(unsigned message, host::WParam first, host::LParam se
         if (!(change->new_state & host::kLvisSelected)) return;
         const ListEntry* entry = reinterpret_cast<const ListEntry*>(change->param);
         const char16_t* url = entry ? entry->GetUrl() : nullptr;
-        System().SetWindowText(field_, url ? url : kEmptyAddress);
-        System().InvalidateRect(field_, nullptr);
+        host::System().SetWindowText(field_, url ? url : kEmptyAddress);
+        host::System().InvalidateRect(field_, nullptr);
         result = 1;
         return;
     }
@@ -118,10 +114,10 @@ void GoToDialog::Open() {
 
 host::LResult GoToDialog::ListProcedure(host::WindowHandle window, unsigned message, host::WParam first,
                                         host::LParam second) {
-    host::WindowHandle dialog_window = System().GetParent(window);
+    host::WindowHandle dialog_window = host::System().GetParent(window);
     auto* dialog = dynamic_cast<GoToDialog*>(reinterpret_cast<Dialog*>(host::GetDialogParam(dialog_window)));
     if (!dialog || !dialog->list_procedure_)
-        return GlobalListViewProcedure ? GlobalListViewProcedure(window, message, first, second)
+        return GlobalGoToListViewProcedure ? GlobalGoToListViewProcedure(window, message, first, second)
                                    : host::DefWindowProc(window, message, first, second);
     host::WindowProcedure previous = dialog->list_procedure_;
     if (message == host::kWmSetFocus) {

@@ -7,6 +7,7 @@
 #include "platform/host/device_context.h"
 #include "platform/host/dialog_box.h"
 #include "platform/host/list_view.h"
+#include "platform/host/utf16.h"
 #include "platform/host/virtual_keys.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
@@ -16,22 +17,18 @@ namespace velka {
 
 namespace {
 
-constexpr int kTemplateId = 137;
-constexpr int kList = 1042;
+constexpr int kPageInfoTemplateId = 137;
+constexpr int kPageInfoList = 1042;
 constexpr int kScrollStep = 10;
 
-const host::DialogItem kItems[] = {
-    {host::kListViewClass, u"List1", kList, 1, 1, 138, 117, host::kWsTabStop | host::kLvsReport | host::kLvsNoColumnHeader},
+const host::DialogItem kPageInfoItems[] = {
+    {host::kListViewClass, u"List1", kPageInfoList, 1, 1, 138, 117, host::kWsTabStop | host::kLvsReport | host::kLvsNoColumnHeader},
 };
-const host::DialogTemplate kTemplate{u"Page information", 140, 119, kItems, 1};
+const host::DialogTemplate kPageInfoTemplate{u"Page information", 140, 119, kPageInfoItems, 1};
 
 // The list view's own procedure, for the messages that come when the
 // dialog is already gone (the list's destruction).
-host::WindowProcedure GlobalListViewProcedure = nullptr;
-
-host::WindowSystem& System() {
-    return *host::WindowSystem::Current();
-}
+host::WindowProcedure GlobalPageInfoListViewProcedure = nullptr;
 
 std::unique_ptr<host::FontFace> MakeFont(int height, int weight) {
     host::LogicalFont font;
@@ -39,11 +36,6 @@ std::unique_ptr<host::FontFace> MakeFont(int height, int weight) {
     font.weight = weight;
     font.face_name = u"Nina";
     return host::FontFace::Create(font);
-}
-
-std::u16string Decimal(std::uint32_t value) {
-    std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
 }
 
 void AddRow(host::WindowHandle list, const std::u16string& text) {
@@ -55,8 +47,8 @@ void AddRow(host::WindowHandle list, const std::u16string& text) {
 
 }  // namespace
 
-PageInfoDialog::PageInfoDialog(CoreWindow* window) : Dialog(kTemplateId), core_window_(window) {
-    RegisterDialogTemplate(kTemplateId, &kTemplate);
+PageInfoDialog::PageInfoDialog(CoreWindow* window) : Dialog(kPageInfoTemplateId), core_window_(window) {
+    RegisterDialogTemplate(kPageInfoTemplateId, &kPageInfoTemplate);
 }
 
 void PageInfoDialog::OnInit(host::WParam, host::LResult&) {
@@ -65,9 +57,9 @@ void PageInfoDialog::OnInit(host::WParam, host::LResult&) {
         return;
     }
     std::u16string title = LanguageString(70949);
-    if (!title.empty()) System().SetWindowText(GetWindow(), title.c_str());
+    if (!title.empty()) host::System().SetWindowText(GetWindow(), title.c_str());
     if (!InitFullScreen(0, kDialogMenuBar, false)) return;
-    list_ = host::GetDlgItem(GetWindow(), kList);
+    list_ = host::GetDlgItem(GetWindow(), kPageInfoList);
     (void)AddAnchor(list_, kAnchorLeft | kAnchorTop | kAnchorRight | kAnchorBottom, 1, 1, 2, 2);
     PageInformation page;
     if (!GlobalApplicationHooks.get_page_information || !GlobalApplicationHooks.get_page_information(core_window_, page)) {
@@ -85,7 +77,7 @@ void PageInfoDialog::OnInit(host::WParam, host::LResult&) {
     AddRow(list_, LanguageStringOr(70953, u"MIME type:"));
     AddRow(list_, value(page.mime_type));
     AddRow(list_, LanguageStringOr(70954, u"Page size:"));
-    AddRow(list_, page.size ? Decimal(page.size) + u" bytes" : unknown);
+    AddRow(list_, page.size ? host::DecimalText(page.size) + u" bytes" : unknown);
     if (!page.security.empty()) {
         AddRow(list_, LanguageStringOr(70955, u"Security:"));
         AddRow(list_, page.security);
@@ -93,8 +85,8 @@ void PageInfoDialog::OnInit(host::WParam, host::LResult&) {
     title_font_ = MakeFont(16, host::kWeightBold);
     label_font_ = MakeFont(14, host::kWeightBold);
     value_font_ = MakeFont(14, host::kWeightNormal);
-    list_procedure_ = System().SetProcedure(list_, &PageInfoDialog::ListProcedure);
-    GlobalListViewProcedure = list_procedure_;
+    list_procedure_ = host::System().SetProcedure(list_, &PageInfoDialog::ListProcedure);
+    GlobalPageInfoListViewProcedure = list_procedure_;
 }
 
 void PageInfoDialog::OnLayout() {
@@ -141,9 +133,9 @@ host::LResult PageInfoDialog::CustomDraw(const host::NmCustomDraw& draw) {
 
 host::LResult PageInfoDialog::ListProcedure(host::WindowHandle window, unsigned message, host::WParam first,
                                             host::LParam second) {
-    auto* dialog = dynamic_cast<PageInfoDialog*>(reinterpret_cast<Dialog*>(host::GetDialogParam(System().GetParent(window))));
+    auto* dialog = dynamic_cast<PageInfoDialog*>(reinterpret_cast<Dialog*>(host::GetDialogParam(host::System().GetParent(window))));
     if (!dialog || !dialog->list_procedure_)
-        return GlobalListViewProcedure ? GlobalListViewProcedure(window, message, first, second)
+        return GlobalPageInfoListViewProcedure ? GlobalPageInfoListViewProcedure(window, message, first, second)
                                    : host::DefWindowProc(window, message, first, second);
     if (message == host::kWmKeyDown) {
         unsigned key = static_cast<unsigned>(first & 0xFFFF);

@@ -13,14 +13,14 @@ namespace velka {
 
 namespace {
 
-constexpr int kTemplateId = 108;
+constexpr int kPasswordTemplateId = 108;
 constexpr int kUserName = 1003;
 constexpr int kPassword = 1005;
 constexpr int kProtectionSpace = 1008;
 constexpr int kDescription = 1009;
 constexpr std::size_t kFieldLimit = 127;
 
-const host::DialogItem kItems[] = {
+const host::DialogItem kPasswordItems[] = {
     {host::kStaticClass, u"Username:", 1006, 2, 0, 36, 8, 0},
     {host::kStaticClass, u"Password:", 1007, 2, 26, 34, 8, 0},
     {host::kEditClass, u"", kUserName, 2, 10, 94, 12, host::kWsTabStop},
@@ -28,7 +28,7 @@ const host::DialogItem kItems[] = {
     {host::kStaticClass, u"", kProtectionSpace, 2, 52, 136, 8, 0},
     {host::kStaticClass, u"", kDescription, 2, 62, 136, 16, 0},
 };
-const host::DialogTemplate kTemplate{u"Password Dialog", 140, 101, kItems, 6};
+const host::DialogTemplate kPasswordTemplate{u"Password Dialog", 140, 101, kPasswordItems, 6};
 
 // An 8-bit text read as Latin-1, as the header brought it.
 std::u16string Latin1(const std::string& text) {
@@ -48,8 +48,8 @@ std::u16string ProtectionSpaceText(const AuthRequestInfo& info) {
 }  // namespace
 
 PasswordDialog::PasswordDialog(WindowController* controller, void* request, const AuthRequestInfo& info)
-    : Dialog(kTemplateId), controller_(controller), request_(request), info_(info) {
-    RegisterDialogTemplate(kTemplateId, &kTemplate);
+    : Dialog(kPasswordTemplateId), controller_(controller), request_(request), info_(info) {
+    RegisterDialogTemplate(kPasswordTemplateId, &kPasswordTemplate);
 }
 
 void PasswordDialog::OnInit(host::WParam, host::LResult&) {

@@ -12,18 +12,18 @@ namespace velka {
 
 namespace {
 
-constexpr int kTemplateId = 122;
-constexpr int kList = 1023;
+constexpr int kWindowListTemplateId = 122;
+constexpr int kWindowListList = 1023;
 
-const host::DialogItem kItems[] = {
-    {host::kListBoxClass, u"", kList, 0, 1, 81, 61, host::kWsTabStop},
+const host::DialogItem kWindowListItems[] = {
+    {host::kListBoxClass, u"", kWindowListList, 0, 1, 81, 61, host::kWsTabStop},
 };
-const host::DialogTemplate kTemplate{u"Open windows", 140, 110, kItems, 1};
+const host::DialogTemplate kWindowListTemplate{u"Open windows", 140, 110, kWindowListItems, 1};
 
 }  // namespace
 
-WindowListDialog::WindowListDialog() : Dialog(kTemplateId) {
-    RegisterDialogTemplate(kTemplateId, &kTemplate);
+WindowListDialog::WindowListDialog() : Dialog(kWindowListTemplateId) {
+    RegisterDialogTemplate(kWindowListTemplateId, &kWindowListTemplate);
 }
 
 void WindowListDialog::SetWindows(ListHead* windows, UiDocumentWindow* active) {
@@ -34,7 +34,7 @@ void WindowListDialog::SetWindows(ListHead* windows, UiDocumentWindow* active) {
 void WindowListDialog::OnInit(host::WParam, host::LResult&) {
     host::WindowSystem::Current()->SetWindowText(GetWindow(), LanguageString(70966).c_str());
     if (!InitFullScreen(0, kDialogMenuBar, false)) return;
-    host::WindowHandle list = host::GetDlgItem(GetWindow(), kList);
+    host::WindowHandle list = host::GetDlgItem(GetWindow(), kWindowListList);
     for (ListLink* link = windows_ ? windows_->First() : nullptr; link; link = link->Next()) {
         auto* ui = static_cast<UiDocumentWindow*>(link);
         const char16_t* title = ui->Title().Text();
@@ -51,7 +51,7 @@ void WindowListDialog::OnMessage(unsigned message, host::WParam first, host::LPa
 }
 
 void WindowListDialog::ReadFields() {
-    host::WindowHandle list = host::GetDlgItem(GetWindow(), kList);
+    host::WindowHandle list = host::GetDlgItem(GetWindow(), kWindowListList);
     int selected = static_cast<int>(host::SendMessage(list, host::kLbGetCurSel, 0, 0));
     if (selected >= 0)
         chosen_ = reinterpret_cast<UiDocumentWindow*>(host::SendMessage(list, host::kLbGetItemData, static_cast<host::WParam>(selected), 0));

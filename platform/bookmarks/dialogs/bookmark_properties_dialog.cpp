@@ -13,7 +13,7 @@ namespace velka {
 
 namespace {
 
-constexpr int kTemplateId = 115;
+constexpr int kBookmarkPropertiesTemplateId = 115;
 constexpr int kNameLabel = 1015;
 constexpr int kNameField = 1013;
 constexpr int kAddressLabel = 1016;
@@ -25,7 +25,7 @@ constexpr int kFieldLimit = 1023;
 constexpr unsigned kField = host::kWsTabStop;
 constexpr unsigned kNotifyNoIntegralHeight = 0x0001 | 0x0100;
 
-const host::DialogItem kItems[] = {
+const host::DialogItem kBookmarkPropertiesItems[] = {
     {host::kStaticClass, u"Name:", kNameLabel, 2, 2, 108, 8, 0},
     {host::kEditClass, u"", kNameField, 2, 14, 93, 12, kField},
     {host::kStaticClass, u"Address:", kAddressLabel, 2, 30, 107, 8, 0},
@@ -34,11 +34,7 @@ const host::DialogItem kItems[] = {
     {host::kListBoxClass, u"", kFolderList, 2, 69, 93, 12, host::kLbsSort | kNotifyNoIntegralHeight | host::kWsTabStop},
     {host::kUpDownClass, u"Spin1", kFolderSpin, 97, 68, 21, 12, 0},
 };
-const host::DialogTemplate kTemplate{u"Bookmark", 140, 111, kItems, 7};
-
-host::WindowSystem& System() {
-    return *host::WindowSystem::Current();
-}
+const host::DialogTemplate kBookmarkPropertiesTemplate{u"Bookmark", 140, 111, kBookmarkPropertiesItems, 7};
 
 // The field's text, at most the limit of characters.
 std::u16string FieldText(host::WindowHandle dialog, int id) {
@@ -48,8 +44,8 @@ std::u16string FieldText(host::WindowHandle dialog, int id) {
 }  // namespace
 
 BookmarkPropertiesDialog::BookmarkPropertiesDialog(BookmarkFolder* folder)
-    : Dialog(kTemplateId), walker_(GlobalBookmarkManager), chosen_folder_(folder) {
-    RegisterDialogTemplate(kTemplateId, &kTemplate);
+    : Dialog(kBookmarkPropertiesTemplateId), walker_(GlobalBookmarkManager), chosen_folder_(folder) {
+    RegisterDialogTemplate(kBookmarkPropertiesTemplateId, &kBookmarkPropertiesTemplate);
 }
 
 void BookmarkPropertiesDialog::SetBookmark(const char16_t* name, const char16_t* address) {
@@ -64,7 +60,7 @@ void BookmarkPropertiesDialog::SetFolder(const char16_t* name, bool folder_mode)
 }
 
 void BookmarkPropertiesDialog::OnInit(host::WParam, host::LResult&) {
-    System().SetWindowText(GetWindow(), LanguageString(70909).c_str());
+    host::System().SetWindowText(GetWindow(), LanguageString(70909).c_str());
     if (!InitFullScreen(0, kDialogMenuBar, true)) return;
     const std::pair<int, int> labels[] = {{kNameLabel, 70831}, {kAddressLabel, 70832}, {kFolderLabel, 70833}};
     for (auto [id, string_id] : labels) {
@@ -89,7 +85,7 @@ void BookmarkPropertiesDialog::OnInit(host::WParam, host::LResult&) {
             host::SendMessage(list, host::kLbSetCurSel, 0, 0);
     } else {
         for (int id : {kAddressLabel, kAddressField, kFolderLabel, kFolderList, kFolderSpin})
-            System().ShowWindow(host::GetDlgItem(GetWindow(), id), false);
+            host::System().ShowWindow(host::GetDlgItem(GetWindow(), id), false);
     }
     for (int id : {kNameLabel, kNameField, kAddressLabel, kAddressField, kFolderLabel, kFolderList})
         (void)AddAnchor(host::GetDlgItem(GetWindow(), id), kAnchorLeft | kAnchorRight, 2, 2, 3, 3);

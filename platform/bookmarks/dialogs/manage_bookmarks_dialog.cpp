@@ -19,15 +19,15 @@ namespace velka {
 
 namespace {
 
-constexpr int kTemplateId = 111;
-constexpr int kList = 1010;
+constexpr int kManageBookmarksTemplateId = 111;
+constexpr int kManageBookmarksList = 1010;
 
-const host::DialogItem kItems[] = {
-    {host::kListViewClass, u"List1", kList, 1, 1, 138, 111,
+const host::DialogItem kManageBookmarksItems[] = {
+    {host::kListViewClass, u"List1", kManageBookmarksList, 1, 1, 138, 111,
      host::kWsTabStop | host::kLvsReport | host::kLvsSingleSel | host::kLvsSortAscending | host::kLvsAutoArrange |
          host::kLvsNoColumnHeader | host::kLvsNoSortHeader},
 };
-const host::DialogTemplate kTemplate{u"Manage bookmarks", 140, 113, kItems, 1};
+const host::DialogTemplate kManageBookmarksTemplate{u"Manage bookmarks", 140, 113, kManageBookmarksItems, 1};
 
 // Appends a new bookmark or folder with the texts to the folder: -3 for no
 // folder, -2 out of memory, the failing status otherwise (the item is then
@@ -52,15 +52,15 @@ bool IsAncestorOrSelf(const ListEntry* ancestor, const ListEntry* entry) {
 
 }  // namespace
 
-ManageBookmarksDialog::ManageBookmarksDialog() : Dialog(kTemplateId) {
-    RegisterDialogTemplate(kTemplateId, &kTemplate);
+ManageBookmarksDialog::ManageBookmarksDialog() : Dialog(kManageBookmarksTemplateId) {
+    RegisterDialogTemplate(kManageBookmarksTemplateId, &kManageBookmarksTemplate);
 }
 
 void ManageBookmarksDialog::OnInit(host::WParam, host::LResult&) {
     host::WindowSystem::Current()->SetWindowText(GetWindow(), LanguageString(70815).c_str());
     if (!InitFullScreen(0, kManageBookmarksMenuBar, false)) return;
     list_view_.reset(new (std::nothrow) BookmarkListView());
-    if (!list_view_ || list_view_->Attach(GetWindow(), kList, kListBookmarks | kListBookmarksAtTop) < 0) {
+    if (!list_view_ || list_view_->Attach(GetWindow(), kManageBookmarksList, kListBookmarks | kListBookmarksAtTop) < 0) {
         EndDialog(host::kEndFailed);
         return;
     }
