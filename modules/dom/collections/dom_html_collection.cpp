@@ -19,8 +19,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kObjectPrototype = 0;
-
 enum CollectionMethod : int32_t {
     kItem = 0,
     kNamedItem = 1,

@@ -32,8 +32,6 @@ constexpr uint32_t kMimeTypesIndex = 38;
 constexpr uint32_t kPluginsIndex = 54;
 // The longest User-Agent text scripts read.
 constexpr int kLongestUserAgent = 1024;
-// Kind of EsGetStandardPrototype that answers the Object prototype.
-constexpr int kObjectPrototype = 0;
 
 std::u16string Widen(std::string_view text) {
     std::u16string out;

@@ -19,8 +19,6 @@ namespace velka {
 
 namespace {
 
-// Kind of EsGetStandardPrototype that answers the Function prototype.
-constexpr int kFunctionPrototype = 1;
 // The largest width and height a constructor sets.
 constexpr double kLargestSize = 2147483647.0;
 

@@ -16,8 +16,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kObjectPrototype = 0;
-
 struct Feature {
     const char16_t* name;
     int versions;

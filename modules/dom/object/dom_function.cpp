@@ -17,9 +17,6 @@ namespace velka {
 
 namespace {
 
-// Kind of EsGetStandardPrototype that answers the Function prototype.
-constexpr int kFunctionPrototype = 1;
-constexpr int kObjectPrototype = 0;
 // The engine-object index that holds an object's extra-property holder.
 constexpr uint32_t kHolderIndex = 31;
 

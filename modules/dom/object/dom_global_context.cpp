@@ -13,8 +13,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kObjectPrototype = 0;
-
 // A number no opaque origin had before: 1 and up, never that of an
 // address.
 unsigned NextOpaqueOrigin() {

@@ -13,8 +13,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kObjectPrototype = 0;
-
 constexpr const char* kExceptionNames[] = {
     "INDEX_SIZE_ERR",           "DOMSTRING_SIZE_ERR",  "HIERARCHY_REQUEST_ERR",       "WRONG_DOCUMENT_ERR",
     "INVALID_CHARACTER_ERR",    "NO_DATA_ALLOWED_ERR", "NO_MODIFICATION_ALLOWED_ERR", "NOT_FOUND_ERR",

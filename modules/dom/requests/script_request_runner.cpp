@@ -22,8 +22,6 @@ namespace velka {
 
 namespace {
 
-// Kind of EsGetStandardPrototype that answers the Object prototype.
-constexpr int kObjectPrototype = 0;
 // What reads the member of a method call: x is the object, y the name.
 constexpr char16_t kMemberReadSource[] = u"x[y]";
 

@@ -14,8 +14,6 @@ namespace velka {
 
 namespace {
 
-// Kind of EsGetStandardPrototype that answers the Function prototype.
-constexpr int kFunctionPrototype = 1;
 constexpr int kListCount = 2;
 // The URL type of a runtime whose origin is not known yet.
 constexpr int kUnknownUrlType = 36;

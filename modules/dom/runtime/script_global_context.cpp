@@ -17,8 +17,6 @@ namespace velka {
 
 namespace {
 
-// Kind of EsGetStandardPrototype that answers the Object prototype.
-constexpr int kObjectPrototype = 0;
 // A closed runtime's objects are collected this long after the close.
 constexpr int kCloseCollectionDelayMs = 500;
 

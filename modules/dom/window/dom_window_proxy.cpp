@@ -21,8 +21,6 @@ namespace velka {
 
 namespace {
 
-constexpr int kObjectPrototype = 0;
-
 DomGlobalContext*& SharedRuntime() {
     static DomGlobalContext* runtime = nullptr;
     return runtime;

@@ -15,8 +15,6 @@ namespace velka {
 
 namespace {
 
-// Kind of EsGetStandardPrototype that answers the Object prototype.
-constexpr int kObjectPrototype = 0;
 constexpr int kNoPrototypeRow = -1;
 
 struct Constant {

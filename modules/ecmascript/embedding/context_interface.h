@@ -17,6 +17,8 @@ ScriptObject* EsCreateGlobalObject(const char* class_name);
 // Kind 1 Function, 2 Number, 3 String, 4 Boolean, 5 Array, 6 Date, 7 Error;
 // any other kind the Object prototype.
 ScriptObject* EsGetStandardPrototype(ScriptObject* global, int kind);
+inline constexpr int kObjectPrototype = 0;
+inline constexpr int kFunctionPrototype = 1;
 
 // A context for the global object (with the this object above it when one
 // is given) whose errors are reported for the runtime; null when out of

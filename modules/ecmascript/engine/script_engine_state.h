@@ -93,6 +93,8 @@ inline ScriptEngineState& EngineState() {
     return *GlobalEngineState;
 }
 
+inline GcHeap& EngineHeap() { return EngineState().heap; }
+
 // Sets up the engine state's constants, the shared empty string, the roots,
 // the name table and the predefined names (the collector must be set up
 // already). Out of memory throws -2.

@@ -26,10 +26,6 @@ namespace {
 
 constexpr int32_t kMinimumRootAddressCapacity = 16;
 
-GcHeap& Heap() {
-    return EngineState().heap;
-}
-
 MarkStackBlock* NewMarkStackBlock() {
     auto* block = static_cast<MarkStackBlock*>(AllocateOrNull(sizeof(MarkStackBlock)));
     if (!block) return nullptr;
@@ -49,7 +45,7 @@ void FreeMarkStackList(MarkStackBlock*& list) {
 // Moves to a further stack block when the current one is full; false when
 // none can be had.
 bool GrowMarkStack() {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     MarkStack& stack = heap.mark_stack;
     MarkStackBlock* block = stack.spare;
     if (block) {
@@ -71,7 +67,7 @@ bool GrowMarkStack() {
 void PushHeader(HeaderWord* header) {
     if (*header & kHeaderMark) return;
     *header |= kHeaderMark;
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     MarkStack& stack = heap.mark_stack;
     if (stack.top == &stack.current->entries[kMarkStackEntries] && !GrowMarkStack()) {
         // The dropped entries stay marked but untraced; the rescan after
@@ -87,7 +83,7 @@ void PushHeader(HeaderWord* header) {
 // Pops the next entry, returning exhausted blocks to the spare list; null
 // when the bottom sentinel is reached.
 HeaderWord* PopHeader() {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     MarkStack& stack = heap.mark_stack;
     for (;;) {
         if (HeaderWord* header = *stack.top) {
@@ -122,7 +118,7 @@ void ClearMarkBits(HeaderWord* header) {
 }
 
 void MarkRoots() {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     for (int32_t i = heap.root_address_count - 1; i >= 0; --i) {
         if (void* cell = *heap.root_addresses[i]; cell && !GcIsMarked(cell)) {
             GcMark(HeaderOfCell(cell));
@@ -147,7 +143,7 @@ void MarkRoots() {
 // Walks every block of every chunk.
 template <typename Visit>
 void ForEachBlock(Visit visit) {
-    for (GcChunk* chunk = Heap().chunks; chunk; chunk = chunk->next) {
+    for (GcChunk* chunk = EngineHeap().chunks; chunk; chunk = chunk->next) {
         for (uintptr_t at = chunk->first; at < chunk->end;) {
             auto* header = reinterpret_cast<HeaderWord*>(at);
             at += HeaderBlockBytes(*header);
@@ -157,7 +153,7 @@ void ForEachBlock(Visit visit) {
 }
 
 void Rescan() {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     while (heap.overflow) {
         heap.overflow = 0;
         ForEachBlock([](HeaderWord* header) {
@@ -182,7 +178,7 @@ void FinaliseBlock(HeaderWord* header) {
 
 // Sweeps one chunk; answers false when the whole chunk is dead.
 bool SweepChunk(GcChunk* chunk) {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     uintptr_t run_start = 0;
     size_t run_bytes = 0;
     auto flush_run = [&] {
@@ -218,7 +214,7 @@ bool SweepChunk(GcChunk* chunk) {
 }
 
 void FreeChunk(GcChunk* chunk) {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     heap.chunk_bytes -= chunk->end - chunk->first;
     heap.chunk_count -= 1;
     if (chunk->mapped_bytes) {
@@ -238,7 +234,7 @@ size_t FreeBytesWorthKeeping(size_t previous_live_bytes) {
 }
 
 void Sweep() {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     const size_t keep_free = FreeBytesWorthKeeping(heap.live_bytes);
     std::fill(std::begin(heap.small_free_lists), std::end(heap.small_free_lists), nullptr);
     std::fill(std::begin(heap.large_free_lists), std::end(heap.large_free_lists), nullptr);
@@ -267,7 +263,7 @@ void Sweep() {
 }
 
 void RunCollection(bool free_spare_stack_blocks) {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     GcStatistics& statistics = heap.statistics;
     statistics.largest_chunk_bytes = std::max(statistics.largest_chunk_bytes, heap.chunk_bytes);
     statistics.bytes_allocated_sum += heap.bytes_in_use - heap.live_bytes;
@@ -299,7 +295,7 @@ void RunCollection(bool free_spare_stack_blocks) {
 // Finalises whatever is still in the heap and returns every chunk: once
 // the engine is gone nothing can refer to a cell.
 void ReleaseAllChunks() {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     ForEachBlock([](HeaderWord* header) { FinaliseBlock(header); });
     while (GcChunk* chunk = heap.chunks) {
         heap.chunks = chunk->next;
@@ -314,7 +310,7 @@ void ReleaseAllChunks() {
 }  // namespace
 
 void GcInit() {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     heap = GcHeap{};
     heap.mark_stack.current = NewMarkStackBlock();
     if (!heap.mark_stack.current) ThrowStatus(kStatusOutOfMemory);
@@ -331,7 +327,7 @@ void GcInit() {
 }
 
 void GcShutdown() {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     if (!heap.initialised) return;
     ScriptEngineState& state = EngineState();
     state.collecting = 1;
@@ -406,7 +402,7 @@ void GcAllow() {
 }
 
 void GcMark(HeaderWord* block) {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     if (heap.marking) {
         if (block) PushHeader(block);
         return;
@@ -425,11 +421,11 @@ void GcPushUnmarked(HeaderWord* header) {
 }
 
 void GcProtect(ScriptObject* object) {
-    Heap().protected_objects.Push(object);
+    EngineHeap().protected_objects.Push(object);
 }
 
 void GcUnprotect(ScriptObject* object) {
-    EnginePointerVector& objects = Heap().protected_objects;
+    EnginePointerVector& objects = EngineHeap().protected_objects;
     for (int32_t i = objects.count - 1; i >= 0; --i) {
         if (objects.items[i] == object) {
             std::memmove(&objects.items[i], &objects.items[i + 1],
@@ -441,7 +437,7 @@ void GcUnprotect(ScriptObject* object) {
 }
 
 void GcAddRootAddress(void** address) {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     if (heap.root_address_count == heap.root_address_capacity) {
         int32_t capacity = std::max(heap.root_address_capacity * 2, kMinimumRootAddressCapacity);
         auto* items = static_cast<void***>(AllocateOrThrow(sizeof(void**) * static_cast<size_t>(capacity)));

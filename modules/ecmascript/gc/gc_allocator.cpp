@@ -26,10 +26,6 @@ constexpr size_t kTooLargeBlockBytes = 0x800000;
 // A grown chunk fills one huge page with its record.
 constexpr size_t kLargestGrownChunkBytes = kLocalHeapHugePageBytes - sizeof(GcChunk);
 
-GcHeap& Heap() {
-    return EngineState().heap;
-}
-
 FreeBlock* PopList(FreeBlock*& list) {
     FreeBlock* block = list;
     if (block) list = block->next;
@@ -54,7 +50,7 @@ FreeBlock* TakeFitFromList(FreeBlock*& list, size_t bytes, size_t most_looked_at
 // them fits what list `own` cannot hold), taken off its list.
 FreeBlock* TakeFromLargerList(int own) {
     for (int larger = own + 1; larger < kLargeFreeLists; ++larger) {
-        if (FreeBlock* block = PopList(Heap().large_free_lists[larger])) return block;
+        if (FreeBlock* block = PopList(EngineHeap().large_free_lists[larger])) return block;
     }
     return nullptr;
 }
@@ -64,7 +60,7 @@ FreeBlock* TakeFromLargerList(int own) {
 // its own class. A heap left in many free runs of one size keeps a long
 // list of that size: it is walked whole only when no larger block is free.
 FreeBlock* TakeLargeFit(size_t bytes) {
-    FreeBlock*& own_list = Heap().large_free_lists[LargeListOf(bytes)];
+    FreeBlock*& own_list = EngineHeap().large_free_lists[LargeListOf(bytes)];
     if (FreeBlock* block = TakeFitFromList(own_list, bytes, kLargeBlocksLookedAt)) return block;
     if (FreeBlock* block = TakeFromLargerList(LargeListOf(bytes))) return block;
     return TakeFitFromList(own_list, bytes, SIZE_MAX);
@@ -96,7 +92,7 @@ void CarveSmallBlocks(FreeBlock* large, int k) {
     int carved = 0;
     while (rest >= block_bytes && (carved < kRefillBlocks || rest < block_bytes * kRefillBlocks)) {
         size_t take = rest - block_bytes < kSplitRemainderBytes ? rest : block_bytes;
-        PutFreeBlockOnList(start, take, Heap().small_free_lists[k]);
+        PutFreeBlockOnList(start, take, EngineHeap().small_free_lists[k]);
         start += take;
         rest -= take;
         ++carved;
@@ -109,7 +105,7 @@ void CarveSmallBlocks(FreeBlock* large, int k) {
 // runs holds long large lists, and walking one on every refill made the
 // allocation time grow with the heap.
 bool RefillSmallList(int k) {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     const size_t block_bytes = static_cast<size_t>(k) * 8;
     // 1. Ten blocks' worth or more: the newest block of a larger class than
     // that, else one of the first few of its own class.
@@ -165,7 +161,7 @@ bool RefillSmallList(int k) {
 // huge page rather than once per page, which was most of the time of
 // programs that build large heaps.
 bool AddChunk(size_t wanted) {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     const size_t grown =
         std::max(wanted, std::min(heap.chunk_bytes / 8, kLargestGrownChunkBytes) & ~size_t{7});
     void* memory = grown == kLargestGrownChunkBytes ? LocalHeapAllocateHuge(kLocalHeapHugePageBytes) : nullptr;
@@ -215,7 +211,7 @@ bool AddChunk(size_t wanted) {
 // is out of line.
 HeaderWord* AllocateSmall(size_t block_bytes) {
     const int k = static_cast<int>(block_bytes / 8);
-    FreeBlock*& list = Heap().small_free_lists[k];
+    FreeBlock*& list = EngineHeap().small_free_lists[k];
     if (!list && !RefillOrGrow(k)) return nullptr;
     return reinterpret_cast<HeaderWord*>(PopList(list));
 }
@@ -230,7 +226,7 @@ void PutFreeBlockOnList(void* start, size_t bytes, FreeBlock*& list) {
 }
 
 void PutFreeBlock(void* start, size_t bytes) {
-    GcHeap& heap = Heap();
+    GcHeap& heap = EngineHeap();
     if (bytes < kLargeBlockBytes) {
         PutFreeBlockOnList(start, bytes, heap.small_free_lists[bytes / 8]);
     } else {
@@ -255,14 +251,14 @@ void* GcAllocate(size_t size) {
     // see); the threshold keeps collections ahead of the ceiling between
     // slices, so what passes it is live growth.
     const size_t ceiling = EngineState().heap_ceiling;
-    if (ceiling && Heap().bytes_in_use + block_bytes > ceiling) {
-        Heap().ceiling_refused = 1;
+    if (ceiling && EngineHeap().bytes_in_use + block_bytes > ceiling) {
+        EngineHeap().ceiling_refused = 1;
         return nullptr;
     }
     HeaderWord* header =
         block_bytes < kLargeBlockBytes ? AllocateSmall(block_bytes) : AllocateLarge(block_bytes);
     if (!header) return nullptr;
-    Heap().bytes_in_use += HeaderBlockBytes(*header);
+    EngineHeap().bytes_in_use += HeaderBlockBytes(*header);
     return CellOfHeader(header);
 }
 

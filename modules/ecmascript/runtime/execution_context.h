@@ -242,4 +242,7 @@ inline ExecutionContext* CurrentContext() {
     return EngineState().current_context;
 }
 
+// The this object of the running context.
+inline ScriptObject* CurrentThis() { return CurrentContext()->CurrentThis(); }
+
 }  // namespace velka

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 #include "ecmascript/values/script_value.h"
 
 namespace velka {
 
 class ScriptObject;
+
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Conversions of primitive values (objects go through ToPrimitive first;
 // values already of the target kind pass through unchanged).

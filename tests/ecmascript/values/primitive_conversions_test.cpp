@@ -12,7 +12,6 @@ namespace {
 
 using ConversionTest = EngineTest;
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Same number, telling the zeros apart and NaN equal to itself.

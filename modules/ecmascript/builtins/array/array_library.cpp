@@ -24,10 +24,6 @@ namespace velka {
 
 namespace {
 
-ScriptObject* This() {
-    return CurrentContext()->CurrentThis();
-}
-
 ArrayObject* NewResultArray() {
     return NewArrayObject(StandardPrototype(CurrentRealm(), StandardClass::kArray));
 }
@@ -35,7 +31,7 @@ ArrayObject* NewResultArray() {
 // Stores the new length of this, then answers the value; an array length
 // beyond 2^32 - 1 raises RangeError.
 int AnswerWithLength(ScriptFrame* own_frame, double length, ScriptValue value) {
-    if (WriteArrayLength(This(), length) == PutAnswer::kBadLength) {
+    if (WriteArrayLength(CurrentThis(), length) == PutAnswer::kBadLength) {
         return ReportRuntimeError(own_frame, kRangeError, kTextArrayLength);
     }
     return Answer(own_frame, value);
@@ -153,7 +149,7 @@ int ArrayJoin(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
         if (state == kJoinFetch) {
             if (steps == kJoinElementsPerStep) return kJoinFetch;
             ScriptValue element;
-            ScriptObject* self = This();
+            ScriptObject* self = CurrentThis();
             self->GetIndex(k, &element, self);
             if (element.IsObject()) {
                 ScriptObject* object = element.AsObject();
@@ -198,7 +194,7 @@ int ArrayConcat(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     own_frame->Push(ScriptValue::Object(result));
     uint32_t n = 0;
     for (uint32_t item = 0; item <= caller_frame->stack_count; ++item) {
-        ScriptValue value = item == 0 ? ScriptValue::Object(This()) : caller_frame->stack_data[item - 1];
+        ScriptValue value = item == 0 ? ScriptValue::Object(CurrentThis()) : caller_frame->stack_data[item - 1];
         ScriptObject* object = value.IsObject() ? value.AsObject() : nullptr;
         if (object && object->GetClassId() == static_cast<unsigned>(ClassId::kArray)) {
             uint32_t index;
@@ -219,7 +215,7 @@ int ArrayConcat(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
 int ArrayPop(ScriptFrame*, ScriptFrame* own_frame, int) {
     int read = ReadLengthStep(own_frame);
     if (read != 0) return read;
-    ScriptObject* self = This();
+    ScriptObject* self = CurrentThis();
     uint32_t length = LengthIndex(own_frame->stack_data[0].AsNumber());
     ScriptValue element;
     if (length > 0) {
@@ -233,7 +229,7 @@ int ArrayPop(ScriptFrame*, ScriptFrame* own_frame, int) {
 int ArrayPush(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     int read = ReadLengthStep(own_frame);
     if (read != 0) return read;
-    ScriptObject* self = This();
+    ScriptObject* self = CurrentThis();
     double n = LengthIndex(own_frame->stack_data[0].AsNumber());
     for (uint32_t i = 0; i < caller_frame->stack_count; ++i, ++n) {
         if (n <= kLastIndex) {
@@ -249,7 +245,7 @@ int ArrayPush(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
 int ArrayReverse(ScriptFrame*, ScriptFrame* own_frame, int) {
     int read = ReadLengthStep(own_frame);
     if (read != 0) return read;
-    ScriptObject* self = This();
+    ScriptObject* self = CurrentThis();
     uint32_t length = LengthIndex(own_frame->stack_data[0].AsNumber());
     if (length > 0 && self->CountIndexes() > 0) {
         uint32_t last = length - 1;
@@ -273,7 +269,7 @@ int ArrayReverse(ScriptFrame*, ScriptFrame* own_frame, int) {
 int ArrayShift(ScriptFrame*, ScriptFrame* own_frame, int) {
     int read = ReadLengthStep(own_frame);
     if (read != 0) return read;
-    ScriptObject* self = This();
+    ScriptObject* self = CurrentThis();
     uint32_t length = LengthIndex(own_frame->stack_data[0].AsNumber());
     ScriptValue first;
     if (length > 0) {
@@ -296,7 +292,7 @@ int ArrayShift(ScriptFrame*, ScriptFrame* own_frame, int) {
 int ArrayUnshift(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     int read = ReadLengthStep(own_frame);
     if (read != 0) return read;
-    ScriptObject* self = This();
+    ScriptObject* self = CurrentThis();
     uint32_t length = LengthIndex(own_frame->stack_data[0].AsNumber());
     uint32_t m = caller_frame->stack_count;
     uint32_t h = self->IndexPosition(length);
@@ -330,7 +326,7 @@ constexpr uint32_t kRangeNumbers = 3;
 // Pushes the length of this and the first two arguments (absent ones as
 // undefined) to be converted to numbers.
 void PushRangeValues(ScriptFrame* caller_frame, ScriptFrame* own_frame) {
-    own_frame->Push(GetLengthValue(This()));
+    own_frame->Push(GetLengthValue(CurrentThis()));
     own_frame->Push(HasArgument(caller_frame, 0) ? Argument(caller_frame, 0) : ScriptValue::Number(0));
     own_frame->Push(Argument(caller_frame, 1));
 }
@@ -339,7 +335,7 @@ int ArraySlice(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     if (own_frame->resume == 0) PushRangeValues(caller_frame, own_frame);
     int converted = NumbersInPlace(own_frame, kRangeNumbers);
     if (converted != 0) return converted;
-    ScriptObject* self = This();
+    ScriptObject* self = CurrentThis();
     uint32_t length = LengthIndex(own_frame->stack_data[kRangeLength].AsNumber());
     uint32_t start = RelativePosition(own_frame->stack_data[kRangeStart], length);
     bool to_end = Argument(caller_frame, 1).IsUndefined();
@@ -365,7 +361,7 @@ int ArraySplice(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     int converted = NumbersInPlace(own_frame, kRangeNumbers);
     if (converted != 0) return converted;
     ArrayObject* result = AsArrayObject(own_frame->Top().AsObject());
-    ScriptObject* self = This();
+    ScriptObject* self = CurrentThis();
     uint32_t length = LengthIndex(own_frame->stack_data[kRangeLength].AsNumber());
     uint32_t s = RelativePosition(own_frame->stack_data[kRangeStart], length);
     double count = NumberToInteger(own_frame->stack_data[kRangeSecond]).AsNumber();

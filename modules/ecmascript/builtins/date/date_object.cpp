@@ -28,7 +28,6 @@ namespace velka {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Runtime error texts of Date.
 constexpr int kTextDateToString = 24;

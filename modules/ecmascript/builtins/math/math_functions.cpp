@@ -5,11 +5,12 @@
 #include <cstdlib>
 #include <limits>
 
+#include "ecmascript/values/primitive_conversions.h"
+
 namespace velka {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 }  // namespace
 

@@ -14,12 +14,12 @@
 #include "ecmascript/runtime/script_frame.h"
 #include "ecmascript/values/interned_name.h"
 #include "ecmascript/values/name_table.h"
+#include "ecmascript/values/primitive_conversions.h"
 
 namespace velka {
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Converts every argument to a number on the own frame: 0 when done, else
 // the answer the routine must give (a resume word or a failed conversion).

@@ -15,28 +15,20 @@
 
 namespace velka {
 
-namespace {
-
-ScriptObject* This() {
-    return CurrentContext()->CurrentThis();
-}
-
-}  // namespace
-
 int ObjectPrototypeToString(ScriptFrame*, ScriptFrame* own_frame, int) {
-    ScriptObject* target = This()->ResolveTarget();
+    ScriptObject* target = CurrentThis()->ResolveTarget();
     const char* name = target->GetClassName();
     StringValue* text = AppendAscii(NewAsciiString("[object "), name ? name : "Object", -1);
     return Answer(own_frame, ScriptValue::String(AppendAscii(text, "]", 1)));
 }
 
 int ObjectPrototypeToLocaleString(ScriptFrame*, ScriptFrame* own_frame, int) {
-    int state = ToStringStep(ScriptValue::Object(This()), own_frame);
+    int state = ToStringStep(ScriptValue::Object(CurrentThis()), own_frame);
     return state == kFrameDoneValue ? kFrameReturned : state;
 }
 
 int ObjectPrototypeValueOf(ScriptFrame*, ScriptFrame* own_frame, int) {
-    return Answer(own_frame, ScriptValue::Object(This()));
+    return Answer(own_frame, ScriptValue::Object(CurrentThis()));
 }
 
 int ObjectPrototypeHasProperty(ScriptFrame* caller_frame, ScriptFrame* own_frame, int magic) {
@@ -52,7 +44,7 @@ int ObjectPrototypeHasProperty(ScriptFrame* caller_frame, ScriptFrame* own_frame
     }
     // The key, or its primitive that the conversion pushed above it.
     ScriptValue key = own_frame->Top();
-    ScriptObject* object = This();
+    ScriptObject* object = CurrentThis();
     unsigned attributes;
     if (key.IsNumber() && static_cast<double>(ValueToInt32(key)) == key.AsNumber()) {
         attributes = object->GetIndexAttributes(static_cast<uint32_t>(ValueToInt32(key)));
@@ -68,7 +60,7 @@ int ObjectPrototypeIsPrototypeOf(ScriptFrame* caller_frame, ScriptFrame* own_fra
     ScriptValue value = Argument(caller_frame, 0);
     bool result = false;
     if (value.IsObject()) {
-        ScriptObject* self = This();
+        ScriptObject* self = CurrentThis();
         for (ScriptObject* link = value.AsObject()->prototype; link && !result; link = link->prototype) {
             result = link == self;
         }
