@@ -11,8 +11,6 @@ namespace velka::chartables {
 
 namespace {
 
-constexpr std::uint16_t kReplacement = 0xFFFD;
-
 // One cell of a grid: where it lies in the table, the bytes that encode it
 // in the source charset and the 16-bit code the reverse tables store.
 struct Cell {

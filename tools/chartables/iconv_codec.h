@@ -9,6 +9,9 @@
 
 namespace velka::chartables {
 
+// What a table holds for a byte sequence without a character.
+inline constexpr std::uint16_t kReplacement = 0xFFFD;
+
 // One charset of the C library's converters, asked one character at a time.
 // Every call starts from the converter's initial state.
 class IconvCodec {

@@ -49,8 +49,6 @@ constexpr SingleByteCharset kCharsets[] = {
     {"windows-sami-2", "WIN-SAMI-2"},
 };
 
-constexpr std::uint16_t kReplacement = 0xFFFD;
-
 bool AddCharset(const SingleByteCharset& charset, TableSet& tables) {
     IconvCodec codec(charset.source);
     if (!codec.Ok()) {
