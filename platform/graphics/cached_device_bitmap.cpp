@@ -5,9 +5,9 @@
 #include <new>
 #include <vector>
 
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "platform/graphics/dib_bitmap.h"
-#include "platform/graphics/integer_pref_value.h"
 #include "platform/graphics/painter.h"
 #include "platform/host/device_context.h"
 #include "platform/host/pixel_rows.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <new>
 
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "core/text/ascii.h"
 #include "platform/graphics/font.h"
-#include "platform/graphics/integer_pref_value.h"
 #include "platform/graphics/platform_font_info.h"
 
 namespace velka {

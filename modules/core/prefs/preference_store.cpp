@@ -182,4 +182,9 @@ void PreferenceStore::SetupFolders() {
     SetupFolderTable(GetFolderTablePreferences());
 }
 
+int IntegerPrefOrDefault(IntegerPref pref) {
+    return GlobalPreferenceStore ? GlobalPreferenceStore->IntegerPrefValue(pref)
+                                 : kIntegerPrefTable[pref].default_value;
+}
+
 }  // namespace velka

@@ -279,4 +279,8 @@ private:
 // deleting the store.
 inline PreferenceStore* GlobalPreferenceStore = nullptr;
 
+// The value of an integer preference, or its default while no preference
+// store exists.
+[[nodiscard]] int IntegerPrefOrDefault(IntegerPref pref);
+
 }  // namespace velka

@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "core/memory/memory_manager.h"
+#include "core/prefs/preference_store.h"
 #include "core/text/keyword_match.h"
 #include "documents/window/browser_window.h"
 #include "documents/holder/document_holder.h"
-#include "documents/document/document_prefs.h"
 #include "documents/window/window_manager.h"
 #include "layout/rect.h"
 #include "render/device/drawing_device.h"

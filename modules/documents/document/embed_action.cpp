@@ -1,9 +1,9 @@
 #include "documents/document/embed_action.h"
 
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "core/text/ascii.h"
 #include "core/text/uni_text.h"
-#include "documents/document/document_prefs.h"
 #include "url/names/url_name.h"
 #include "url/records/url_handle.h"
 #include "url/records/url_record.h"

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "core/prefs/preference_store.h"
 #include "documents/document/document_base.h"
-#include "documents/document/document_prefs.h"
 #include "platform/input/action_names.h"
 #include "render/device/drawing_device.h"
 

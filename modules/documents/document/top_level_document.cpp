@@ -3,13 +3,13 @@
 #include <new>
 
 #include "core/messages/message_dispatcher.h"
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/services/form_field_object.h"
 #include "documents/document/content_document.h"
-#include "documents/document/document_prefs.h"
 #include "documents/document/script_environment.h"
 #include "documents/frames/frame_node.h"
 #include "documents/holder/document_holder.h"

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/document/parser_driver.h"
@@ -15,7 +16,6 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
-#include "documents/document/document_prefs.h"
 #include "documents/document/top_level_document.h"
 #include "documents/frames/frame_node.h"
 #include "documents/holder/document_holder.h"

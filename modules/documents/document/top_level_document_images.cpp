@@ -13,12 +13,12 @@
 #include <strings.h>
 
 #include "core/messages/message_dispatcher.h"
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/values/url_value.h"
-#include "documents/document/document_prefs.h"
 #include "documents/document/inline_image_record.h"
 #include "documents/document/inline_image_use.h"
 #include "documents/document/inline_load_record.h"

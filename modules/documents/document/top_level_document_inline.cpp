@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "core/messages/message_dispatcher.h"
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/document/parser_driver.h"
@@ -17,7 +18,6 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
-#include "documents/document/document_prefs.h"
 #include "documents/document/inline_image_record.h"
 #include "documents/document/inline_image_use.h"
 #include "documents/document/inline_load_record.h"

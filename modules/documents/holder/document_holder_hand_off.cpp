@@ -12,7 +12,6 @@
 #include "documents/document/document_base.h"
 #include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
-#include "documents/document/document_prefs.h"
 #include "documents/document/script_environment.h"
 #include "platform/dialogs/message_boxes.h"
 #include "url/loading/load_state_extras.h"

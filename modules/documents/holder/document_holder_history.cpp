@@ -5,13 +5,13 @@
 #include <cstring>
 
 #include "core/memory/memory_manager.h"
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "doctree/wml/wml_context.h"
 #include "documents/window/browser_window.h"
 #include "documents/document/document_base.h"
 #include "documents/holder/document_holder.h"
 #include "documents/holder/document_messages.h"
-#include "documents/document/document_prefs.h"
 #include "documents/holder/window_history_entry.h"
 #include "render/device/drawing_device.h"
 #include "url/records/url_record.h"

@@ -5,11 +5,11 @@
 #include <strings.h>
 
 #include "core/memory/memory_manager.h"
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "documents/window/browser_window.h"
 #include "documents/document/document_base.h"
 #include "documents/holder/document_holder.h"
-#include "documents/document/document_prefs.h"
 #include "documents/holder/window_history_entry.h"
 #include "platform/windows/window_controller.h"
 #include "render/device/drawing_device.h"

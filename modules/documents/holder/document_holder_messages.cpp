@@ -4,6 +4,7 @@
 // window history.
 
 #include "core/memory/memory_manager.h"
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "doctree/wml/wml_context.h"
 #include "documents/window/browser_window.h"
@@ -11,7 +12,6 @@
 #include "documents/holder/certificate_import_port.h"
 #include "documents/holder/document_holder.h"
 #include "documents/holder/document_messages.h"
-#include "documents/document/document_prefs.h"
 #include "documents/document/top_level_document.h"
 #include "documents/holder/window_history_entry.h"
 #include "documents/window/window_manager.h"

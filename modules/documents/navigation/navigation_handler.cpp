@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/element_event.h"
@@ -10,7 +11,6 @@
 #include "doctree/services/form_field_object.h"
 #include "doctree/values/attr_keywords.h"
 #include "documents/document/content_document.h"
-#include "documents/document/document_prefs.h"
 #include "documents/document/image_maps.h"
 #include "documents/document/scroll_actions.h"
 #include "documents/document/top_level_document.h"

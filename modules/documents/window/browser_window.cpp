@@ -13,7 +13,6 @@
 #include "core/text/text_length.h"
 #include "documents/document/document_base.h"
 #include "documents/holder/document_holder.h"
-#include "documents/document/document_prefs.h"
 #include "documents/history/global_history.h"
 #include "documents/history/global_history_item.h"
 #include "documents/navigation/navigation_handler.h"

@@ -7,12 +7,12 @@
 
 #include "core/memory/memory_manager.h"
 #include "core/messages/message_dispatcher.h"
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "core/text/keyword_match.h"
 #include "documents/window/browser_window.h"
 #include "documents/document/document_base.h"
 #include "documents/holder/document_holder.h"
-#include "documents/document/document_prefs.h"
 #include "documents/window/window_manager.h"
 #include "url/hosts/built_in_host_suffix.h"
 #include "url/records/url_record.h"

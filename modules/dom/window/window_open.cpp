@@ -1,13 +1,13 @@
 // window.open: the target by name, who may navigate whom, the feature
 // string, the popup rule and the window made through the user interface.
 
+#include "core/prefs/preference_store.h"
 #include "dom/window/window_open.h"
 
 #include <new>
 #include <string>
 #include <string_view>
 
-#include "documents/document/document_prefs.h"
 #include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
 #include "documents/window/browser_window.h"

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "forms/painter/widget_metrics.h"
 #include "forms/painter/widget_painter_registry.h"
 #include "forms/scrollbar/scrollbar_clock.h"
 #include "forms/widgets/widget_factory.h"
-#include "platform/graphics/integer_pref_value.h"
 
 namespace velka {
 

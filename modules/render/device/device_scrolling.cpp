@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "platform/graphics/integer_pref_value.h"
+#include "core/prefs/preference_store.h"
 #include "platform/graphics/painter.h"
 #include "render/device/document_holder_port.h"
 #include "render/device/drawing_device.h"

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "core/memory/memory_manager.h"
+#include "core/prefs/preference_store.h"
 #include "core/status.h"
-#include "platform/graphics/integer_pref_value.h"
 #include "platform/graphics/painter.h"
 #include "platform/graphics/screen_info.h"
 #include "platform/platform_factory.h"

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/graphics/integer_pref_value.h"
+#include "core/prefs/preference_store.h"
 #include "style/fonts/style_table.h"
 
 namespace velka {
