@@ -1,7 +1,5 @@
 // Painting a content document: the page's boxes through the paint walker,
 // then the highlight frame.
-#include "core/prefs/display_mode_tables.h"
-#include "core/prefs/preference_store.h"
 #include "core/status.h"
 #include "doctree/element/markup_element.h"
 #include "documents/document/content_document.h"
@@ -9,23 +7,9 @@
 #include "layout/rect.h"
 #include "layout/walkers/paint_walker.h"
 #include "render/device/drawing_device.h"
+#include "style/context/layout_context.h"
 
 namespace velka {
-
-namespace {
-
-// The rendering-mode keys of the text contrast: threshold, colour on dark
-// backgrounds, colour on light backgrounds.
-constexpr int kContrastThresholdKey = 25;
-constexpr int kLightTextKey = 26;
-constexpr int kDarkTextKey = 27;
-
-int ModePref(int mode, int key) {
-    return GlobalPreferenceStore ? GlobalPreferenceStore->GetRenderingModePref(mode, key)
-                                 : kRenderingModeTable[key].defaults[mode];
-}
-
-}  // namespace
 
 TextContrast ContentDocument::GetTextContrast() const {
     int layout_mode = owner_ ? owner_->LayoutMode() : 0;
@@ -34,8 +18,10 @@ TextContrast ContentDocument::GetTextContrast() const {
     // Layout modes 1 to 3 read the sections "RM1" to "RM3", any other mode
     // "RM4".
     int mode = layout_mode >= 1 && layout_mode <= 3 ? layout_mode - 1 : kRenderingModeCount - 1;
-    return TextContrast{ModePref(mode, kContrastThresholdKey), ModePref(mode, kLightTextKey),
-                        ModePref(mode, kDarkTextKey)};
+    // The contrast threshold, the colour on dark backgrounds, the colour on
+    // light backgrounds.
+    return TextContrast{RenderingModePref(mode, kModeTcc), RenderingModePref(mode, kModeTcl),
+                        RenderingModePref(mode, kModeTcd)};
 }
 
 int ContentDocument::Paint(const Rect& rect, DrawingDevice* device) {

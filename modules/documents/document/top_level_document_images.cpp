@@ -120,7 +120,7 @@ int TopLevelDocument::LoadInlineImage(const UrlHandle& url) {
     const bool file = url.Record()->Name().GetType() == kUrlTypeFile;
     if (window && !window->LoadImages() && !(file && window->ShowImages())) return kNotDone;
     const int mode = RenderingModeIndex(layout_mode_);
-    if (mode >= 0 && RenderingModePref(mode, "isi") == 1 && inline_loads_started_ >= kImageLoadLimit) return kNotDone;
+    if (mode >= 0 && RenderingModePref(mode, kModeIsi) == 1 && inline_loads_started_ >= kImageLoadLimit) return kNotDone;
     return StartImageLoad(load);
 }
 

@@ -108,7 +108,7 @@ int TopLevelDocument::GetDocumentWidth() {
         DrawingDevice* device = GetDrawingDevice();
         return device ? device->ToDocumentLength(frameset_root_->Width()) : 0;
     }
-    if (auto_layout_mode_ && RenderingModePref(GetRenderingModeIndex(), "mas") == 0) return width_;
+    if (auto_layout_mode_ && RenderingModePref(GetRenderingModeIndex(), kModeMas) == 0) return width_;
     return content_document_ ? content_document_->GetDocumentWidth() : 0;
 }
 

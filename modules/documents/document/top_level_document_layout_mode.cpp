@@ -22,12 +22,12 @@ int ColumnOf(int mode) {
     return mode >= 1 && mode <= 3 ? mode - 1 : kNormalModeColumn;
 }
 
-int ModePref(int mode, const char* key) {
+int ModePref(int mode, RenderingModeKey key) {
     return RenderingModePref(ColumnOf(mode), key);
 }
 
 // The "mds" and "ttt" values compared between modes: 2 stands for mode 0.
-int ComparedValue(int mode, const char* key) {
+int ComparedValue(int mode, RenderingModeKey key) {
     return mode == 0 ? 2 : ModePref(mode, key);
 }
 
@@ -41,7 +41,7 @@ int ScaledWidth(int view_width, int scale) {
 int TopLevelDocument::AutomaticLayoutMode(int view_width, int scale) {
     int width = ScaledWidth(view_width, scale);
     for (int column = 0; column < 4; ++column)
-        if (width < RenderingModePref(column, "mcs")) return column + 1;
+        if (width < RenderingModePref(column, kModeMcs)) return column + 1;
     return 0;
 }
 
@@ -50,7 +50,7 @@ int TopLevelDocument::GetRenderingModeIndex() const {
 }
 
 int TopLevelDocument::GetLayoutModeValue() const {
-    return layout_mode_ == 0 ? kNormalModeReloadValue : ModePref(layout_mode_, "rfu");
+    return layout_mode_ == 0 ? kNormalModeReloadValue : ModePref(layout_mode_, kModeRfu);
 }
 
 bool TopLevelDocument::IsNarrowFitMode() const {
@@ -104,9 +104,9 @@ void TopLevelDocument::UpdateLayoutMode(int laid_out_mode) {
         frames_mode_ = 0;
         narrow_fit_mode_ = 0;
         if (mode != 0) {
-            narrow_fit_mode_ = ModePref(mode, "map");
-            mobile_rendering_mode_ = ModePref(mode, "mrm");
-            frames_mode_ = ModePref(mode, "mfp");
+            narrow_fit_mode_ = ModePref(mode, kModeMap);
+            mobile_rendering_mode_ = ModePref(mode, kModeMrm);
+            frames_mode_ = ModePref(mode, kModeMfp);
             if (mobile_rendering_mode_ == 1 && mobile && (mode == 1 || mode == 2)) mode = 0;
         }
     } else {
@@ -116,19 +116,19 @@ void TopLevelDocument::UpdateLayoutMode(int laid_out_mode) {
     stack_frames_ = frames_mode_ == 1;
     expand_frames_ = frames_mode_ == 2;
     layout_mode_ = mode;
-    int fraction_kind = mode ? ModePref(mode, "fxf") : 0;
+    int fraction_kind = mode ? ModePref(mode, kModeFxf) : 0;
     if (fraction_kind == 1 || fraction_kind == 2) {
-        int upper = ModePref(mode, "mcs");
-        int lower = mode == 1 ? 0 : RenderingModePref(ColumnOf(mode - 1), "mcs");
+        int upper = ModePref(mode, kModeMcs);
+        int lower = mode == 1 ? 0 : RenderingModePref(ColumnOf(mode - 1), kModeMcs);
         int width = ScaledWidth(view_width, scale_);
         layout_mode_fraction_ = upper > lower ? (width - lower) * 100 / (upper - lower) : 0;
     }
     MarkupElement* root = driver_ ? driver_->GetRootElement() : nullptr;
     if (!root || !root->GetLayoutBox()) return;
     if (mode != laid_out_mode) {
-        bool restyle_all = mode == 0 || ModePref(mode, "ifl") == 1;
-        bool styles_differ = ComparedValue(laid_out_mode, "mds") != ComparedValue(mode, "mds") ||
-                             ComparedValue(laid_out_mode, "ttt") != ComparedValue(mode, "ttt");
+        bool restyle_all = mode == 0 || ModePref(mode, kModeIfl) == 1;
+        bool styles_differ = ComparedValue(laid_out_mode, kModeMds) != ComparedValue(mode, kModeMds) ||
+                             ComparedValue(laid_out_mode, kModeTtt) != ComparedValue(mode, kModeTtt);
         if (restyle_all || styles_differ)
             root->MarkForRestyle(tree, 0);
         else

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "core/prefs/display_mode_tables.h"
-#include "core/prefs/preference_store.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/services/document_hooks.h"
@@ -12,21 +10,11 @@
 #include "style/cascade/cascaded_props.h"
 #include "style/cascade/style_document_facts.h"
 #include "style/computed/compute_element_properties.h"
+#include "style/context/layout_context.h"
 
 namespace velka {
 
 namespace {
-
-// Places of the rendering-mode keys used here.
-constexpr int kModeFontRuleKey = 0;
-constexpr int kModeFirstSizeKey = 1;
-constexpr int kModeAuthorStyleKey = 32;
-
-// A rendering-mode preference: the store's value, its default without one.
-int ModePref(int mode, int key) {
-    return GlobalPreferenceStore ? GlobalPreferenceStore->GetRenderingModePref(mode, key)
-                                 : kRenderingModeTable[key].defaults[mode];
-}
 
 // The size step (1 to 5) of an element, 0 without one.
 int SizeStep(const MarkupElement* element) {
@@ -59,8 +47,8 @@ ModeSettings ReadModeSettings(const DocumentTree* document, const StyleDocumentF
     if (layout_mode < 1 || layout_mode > 4 || facts.small_screen_suspended) return mode;
     mode.mode_index = std::min(layout_mode - 1, 3);
     mode.next_index = std::min(mode.mode_index + 1, 3);
-    mode.font_rule = ModePref(mode.mode_index, kModeFontRuleKey);
-    mode.author_level = ModePref(mode.mode_index, kModeAuthorStyleKey);
+    mode.font_rule = RenderingModePref(mode.mode_index, kModeFxf);
+    mode.author_level = RenderingModePref(mode.mode_index, kModeMds);
     if (layout_mode <= 2) {
         if (mode.font_rule == 3) mode.font_rule = 0;
         if (mode.font_rule == 2) mode.font_rule = 1;
@@ -77,8 +65,10 @@ void ApplyModeFontSize(const MarkupElement* element, CascadedProps& r, const Cas
     int base;
     int next = 0;
     if (step) {
-        base = ModePref(mode.mode_index, kModeFirstSizeKey + step - 1);
-        next = ModePref(mode.next_index, kModeFirstSizeKey + step - 1);
+        // The five size keys follow each other from "fsm".
+        auto size_key = static_cast<RenderingModeKey>(kModeFsm + step - 1);
+        base = RenderingModePref(mode.mode_index, size_key);
+        next = RenderingModePref(mode.next_index, size_key);
     } else {
         base = mode.font_rule == 2 ? p.mode_base_font_size : -1;
         if (base < 0) {

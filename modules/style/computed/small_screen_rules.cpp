@@ -221,7 +221,7 @@ void ApplySmallScreenRules(MarkupElement* e, CascadedProps& r, const CascadedPro
     if (layout_mode < 1 || layout_mode > 4 || facts.small_screen_suspended) return;
     int index = mode.mode_index;
     int type = e->IsHtml() ? e->Type() : -1;
-    if (RenderingModePref(index, "ifl") == 0) r.float_side = kCssKeywordNone;
+    if (RenderingModePref(index, kModeIfl) == 0) r.float_side = kCssKeywordNone;
     if (type == kTagIframe && facts.inline_frames_follow_documents) r.height = CascadedProps::kAuto32;
     if (mode.author_level < 2) {
         Flatten(e, type, r, p);
@@ -234,13 +234,13 @@ void ApplySmallScreenRules(MarkupElement* e, CascadedProps& r, const CascadedPro
     else if (layout_mode <= 2)
         r.height = CascadedProps::kAuto32;
     if (r.display == kCssKeywordTable) {
-        if (RenderingModePref(index, "tcs") == 2) CentreHorizontally(r);
+        if (RenderingModePref(index, kModeTcs) == 2) CentreHorizontally(r);
         if (layout_mode <= 2) {
             r.border_spacing_x = static_cast<std::int16_t>(std::min<int>(r.border_spacing_x, 2));
             r.border_spacing_y = static_cast<std::int16_t>(std::min<int>(r.border_spacing_y, 2));
         }
     }
-    if (RenderingModePref(index, "shb") == 1) {
+    if (RenderingModePref(index, kModeShb) == 1) {
         bool heading = type == kTagH1 || type == kTagH2 || type == kTagH3;
         if (heading || (type == kTagFont && r.display == kCssKeywordBlock))
             ShadeBlock(r, kShadeOuter);
@@ -248,8 +248,8 @@ void ApplySmallScreenRules(MarkupElement* e, CascadedProps& r, const CascadedPro
             ShadeBlock(r, IsInsideDiv(e) ? kShadeInner : kShadeOuter);
     }
     r.table_layout = kCssKeywordAuto;
-    if (RenderingModePref(index, "isb") == 0) r.background.image = nullptr;
-    if (RenderingModePref(index, "thn") != 2) {
+    if (RenderingModePref(index, kModeIsb) == 0) r.background.image = nullptr;
+    if (RenderingModePref(index, kModeThn) != 2) {
         if (r.white_space == kCssKeywordPre) r.white_space = kCssKeywordPreWrap;
         if (r.white_space == kCssKeywordNowrap) r.white_space = kCssKeywordNormal;
     }

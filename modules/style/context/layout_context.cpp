@@ -1,7 +1,6 @@
 #include "style/context/layout_context.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "core/prefs/display_mode_tables.h"
 #include "core/prefs/preference_store.h"
@@ -13,17 +12,10 @@ namespace velka {
 
 int RenderingModeIndex(int layout_mode) { return layout_mode < 1 ? -1 : std::min(layout_mode - 1, 3); }
 
-int RenderingModePref(int mode_index, const char* key) {
-    if (mode_index < 0 || mode_index >= kRenderingModeCount) return 0;
-    for (int k = 0; k < kRenderingModeKeyCount; ++k) {
-        // Asked for with every element's style: the first letter rules out
-        // most keys before the whole names are compared.
-        const char* name = kRenderingModeTable[k].key;
-        if (name[0] != key[0] || std::strcmp(name, key) != 0) continue;
-        return GlobalPreferenceStore ? GlobalPreferenceStore->GetRenderingModePref(mode_index, k)
-                                     : kRenderingModeTable[k].defaults[mode_index];
-    }
-    return 0;
+int RenderingModePref(int mode_index, RenderingModeKey key) {
+    if (mode_index < 0 || mode_index >= kRenderingModeCount || key < 0 || key >= kRenderingModeKeyCount) return 0;
+    return GlobalPreferenceStore ? GlobalPreferenceStore->GetRenderingModePref(mode_index, key)
+                                 : kRenderingModeTable[key].defaults[mode_index];
 }
 
 LayoutContext::LayoutContext(LayoutDocument* doc) : document(doc) {
@@ -40,14 +32,14 @@ LayoutContext::LayoutContext(LayoutDocument* doc) : document(doc) {
     int mode = RenderingModeIndex(doc->GetLayoutMode());
     table_headers = doc->HasTableHeaderFlag();
     if (mode >= 0) {
-        table_sizing = static_cast<std::int16_t>(RenderingModePref(mode, "tcs"));
-        table_text = static_cast<std::int16_t>(RenderingModePref(mode, "ttt"));
-        fit_columns = RenderingModePref(mode, "tfc") == 1;
-        column_nowrap = RenderingModePref(mode, "tcn") == 1;
-        table_headers = table_headers || RenderingModePref(mode, "tsh") == 1;
+        table_sizing = static_cast<std::int16_t>(RenderingModePref(mode, kModeTcs));
+        table_text = static_cast<std::int16_t>(RenderingModePref(mode, kModeTtt));
+        fit_columns = RenderingModePref(mode, kModeTfc) == 1;
+        column_nowrap = RenderingModePref(mode, kModeTcn) == 1;
+        table_headers = table_headers || RenderingModePref(mode, kModeTsh) == 1;
     }
     // "ttm" is read in every mode; without one from the last set.
-    table_mode = static_cast<std::int16_t>(RenderingModePref(mode >= 0 ? mode : 3, "ttm"));
+    table_mode = static_cast<std::int16_t>(RenderingModePref(mode >= 0 ? mode : 3, kModeTtm));
 }
 
 namespace {
@@ -78,9 +70,9 @@ int ApplyLayoutModeDefaults(const MarkupElement* image, LayoutDocument* document
 int ApplyImageRule(const MarkupElement* image, int layout_mode, LayoutDocument* sizes) {
     int mode = RenderingModeIndex(layout_mode);
     if (mode < 0) return kImageKept;
-    int small_rule = RenderingModePref(mode, "iro");
-    int large_rule = RenderingModePref(mode, "irl");
-    int alt_rule = RenderingModePref(mode, "iua");
+    int small_rule = RenderingModePref(mode, kModeIro);
+    int large_rule = RenderingModePref(mode, kModeIrl);
+    int alt_rule = RenderingModePref(mode, kModeIua);
     if (!small_rule && !large_rule && !alt_rule) return kImageKept;
 
     int ns = image->NamespaceIndex();

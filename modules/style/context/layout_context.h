@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "core/prefs/rendering_mode_keys.h"
+
 namespace velka {
 
 class DocumentTree;
@@ -72,10 +74,9 @@ struct LayoutContext {
 // The rendering-mode set (0 to 3) of a layout mode 1 to 4; -1 for mode 0.
 int RenderingModeIndex(int layout_mode);
 
-// A rendering-mode preference by key name ("iro", "tcs", ...): the
-// preference store's value, its default without a store, 0 for an unknown
-// key or mode.
-int RenderingModePref(int mode_index, const char* key);
+// A rendering-mode preference: the preference store's value, its default
+// without a store, 0 for an unknown key or mode.
+int RenderingModePref(int mode_index, RenderingModeKey key);
 
 // What the small-screen image rule decides for an IMG element.
 inline constexpr int kImageKept = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "cascade_fixture.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -101,6 +103,33 @@ TEST(LayoutContextTest, ADocumentGivesItsModeSettings) {
     EXPECT_EQ(normal.table_sizing, 0);
     EXPECT_EQ(normal.table_text, 2);
     EXPECT_FALSE(normal.fit_columns);
+}
+
+TEST(LayoutContextTest, AModeKeyFindsTheRowOfItsName) {
+    struct Case {
+        RenderingModeKey key;
+        const char* name;
+    };
+    const Case cases[] = {
+        {kModeFxf, "fxf"}, {kModeFsm, "fsm"}, {kModeFme, "fme"}, {kModeFla, "fla"}, {kModeFxl, "fxl"},
+        {kModeFxx, "fxx"}, {kModeTcs, "tcs"}, {kModeTtt, "ttt"}, {kModeTfc, "tfc"}, {kModeTir, "tir"},
+        {kModeTfw, "tfw"}, {kModeTbc, "tbc"}, {kModeTtm, "ttm"}, {kModeIsi, "isi"}, {kModeIro, "iro"},
+        {kModeIrl, "irl"}, {kModeIua, "iua"}, {kModeIfs, "ifs"}, {kModeImw, "imw"}, {kModeIfl, "ifl"},
+        {kModeIda, "ida"}, {kModeIsb, "isb"}, {kModeTsh, "tsh"}, {kModeThn, "thn"}, {kModeTcn, "tcn"},
+        {kModeTcc, "tcc"}, {kModeTcl, "tcl"}, {kModeTcd, "tcd"}, {kModeShb, "shb"}, {kModeAif, "aif"},
+        {kModeMcs, "mcs"}, {kModeMas, "mas"}, {kModeMds, "mds"}, {kModeMls, "mls"}, {kModeMrm, "mrm"},
+        {kModeMfp, "mfp"}, {kModeMap, "map"}, {kModeRfu, "rfu"}, {kModeFuf, "fuf"},
+    };
+    ASSERT_EQ(std::size(cases), static_cast<std::size_t>(kRenderingModeKeyCount));
+    for (const Case& c : cases) {
+        EXPECT_STREQ(kRenderingModeTable[c.key].key, c.name);
+        // Without a preference store each mode answers its default.
+        for (int mode = 0; mode < kRenderingModeCount; ++mode)
+            EXPECT_EQ(RenderingModePref(mode, c.key), kRenderingModeTable[c.key].defaults[mode]) << c.name;
+    }
+    EXPECT_EQ(RenderingModePref(-1, kModeMcs), 0) << "no mode";
+    EXPECT_EQ(RenderingModePref(kRenderingModeCount, kModeMcs), 0);
+    EXPECT_EQ(RenderingModePref(3, kModeMcs), 800);
 }
 
 class ImageRuleTest : public CascadeFixture {
