@@ -1,5 +1,7 @@
 #include "layout/layout_module.h"
 
+#include <algorithm>
+
 #include "doctree/services/layout_box_queries.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/container_content.h"
@@ -44,6 +46,10 @@ public:
 
     void RestorePositioned(StackingList* list, LayoutContext* context, const MarkupElement* element) override {
         list->RestoreInside(element, context);
+    }
+
+    int GetInnerWidth(ContainerContent* container, const CascadedProps& owner) override {
+        return std::max<int>(container->GetInnerWidth(owner), 0);
     }
 
     bool IsFirstContent(ContainerContent* container, const MarkupElement* element) override {

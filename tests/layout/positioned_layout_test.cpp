@@ -216,5 +216,40 @@ TEST_F(PositionedLayoutTest, ZIndexOrdersTheWalkNegativeBeforeTheContent) {
               "DIV@0,0 P@0,0 DIV@0,20 H2@2,22 P@5,25 H3@2,22 H5@2,22 H1@2,22 H4@2,22");
 }
 
+TEST_F(PositionedLayoutTest, PercentagesCountFromTheBlockTheBoxIsPlacedIn) {
+    // A block of 200 x 120 (or of auto height) half way down a page 240 or
+    // 480 wide: percentages of its children count from its own width and
+    // height, not from the view's. Where its height depends on its content,
+    // height percentages count from nothing.
+    struct Case {
+        const char16_t* block;
+        const char16_t* child;
+        const char* dump;  // the child's dump line
+    } cases[] = {
+        {u"height:120px", u"position:relative;top:25%;height:10px", "    DIV 0,30 200x10\n"},
+        {u"height:120px", u"position:relative;bottom:-50%;height:10px", "    DIV 0,60 200x10\n"},
+        {u"height:120px;border:4px solid;padding:6px", u"position:relative;top:50%;height:10px",
+         "    DIV 10,70 200x10\n"},
+        {u"height:auto", u"position:relative;top:50%;height:10px", "    DIV 0,0 200x10\n"},
+        {u"height:120px", u"margin-left:10%;padding-left:5%;height:10px", "    DIV 20,0 180x10\n"},
+        {u"height:120px", u"min-height:50%", "    DIV 0,0 200x60\n"},
+        {u"height:auto", u"min-height:50%", "    DIV 0,0 200x0\n"},
+        {u"height:120px", u"height:100px;max-height:25%", "    DIV 0,0 200x30\n"},
+        {u"height:auto", u"height:100px;max-height:25%", "    DIV 0,0 200x100\n"},
+    };
+    for (const Case& c : cases) {
+        for (int width : {240, 480}) {
+            MarkupElement* root = Root();
+            Element(kTagP, root, u"display:block;height:100px");
+            MarkupElement* block = Element(kTagDiv, root, std::u16string(u"display:block;width:200px;") + c.block);
+            Element(kTagDiv, block, std::u16string(u"display:block;") + c.child);
+            std::string dump = LayoutAt(root, width);
+            EXPECT_NE(dump.find(c.dump), std::string::npos)
+                << std::string(c.child, c.child + std::char_traits<char16_t>::length(c.child)) << " at " << width
+                << "\n" << dump;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velka

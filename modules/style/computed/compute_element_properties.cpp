@@ -114,6 +114,35 @@ void UseContainingBlock(const MarkupElement* element, CascadedProps& r, const Ca
     }
 }
 
+int VerticalEdges(const CascadedProps& record) {
+    return std::max<int>(record.border.top.width, 0) + std::max<int>(record.border.bottom.width, 0) +
+           record.padding_top + record.padding_bottom;
+}
+
+// The height that the percentages of the elements placed in the box of
+// the record count from: its content height when its height does not
+// depend on its content (a length, or a percentage of a base that is
+// known), clamped by its minimum and maximum heights; outside standards
+// mode an HTML or BODY of auto height passes its own base on, less its
+// edges. kNoContainingHeight when the height depends on the content.
+int ContentHeightForPercentages(const CascadedProps& owner_record, const MarkupElement* owner, bool standards) {
+    const CascadedProps& o = owner_record;
+    int height = o.height;
+    if (height == CascadedProps::kAuto32) {
+        bool passes = !standards && owner && (owner->IsHtmlType(kTagBody) || owner->IsHtmlType(kTagHtml));
+        if (!passes || o.containing_height < 0) return kNoContainingHeight;
+        return std::max(o.containing_height - VerticalEdges(o), 0);
+    }
+    if (height < 0) {
+        if (o.containing_height < 0) return kNoContainingHeight;
+        height = static_cast<int>(static_cast<long long>(o.containing_height) * -height / 100);
+    }
+    if (o.max_height >= 0) height = std::min<int>(height, o.max_height);
+    height = std::max<int>(height, o.min_height);
+    if (o.box_sizing == kCssKeywordBorderBox) height -= VerticalEdges(o);
+    return std::max(height, 0);
+}
+
 bool ParentIsTableForCaption(int display) {
     return display == kCssKeywordTable || display == kCssKeywordInlineTable || display == kCssKeywordTableRowGroup ||
            display == kCssKeywordTableRow;
@@ -214,7 +243,7 @@ void ShowCurrentWmlCard(const MarkupElement* element, CascadedProps& r, const Do
 
 void ComputeElementProperties(MarkupElement* element, CascadedProps& r, const CascadedProps* parent,
                               DocumentTree* document, StyleDocumentFacts& facts, const CascadeRootFacts* root,
-                              const CascadeEntry* parent_level) {
+                              const CascadeEntry* parent_level, ContainerContent* container) {
     CascadedProps initial;
     if (!parent) {
         initial.Reset(nullptr, root);
@@ -232,6 +261,12 @@ void ComputeElementProperties(MarkupElement* element, CascadedProps& r, const Ca
     if (!root_level) {
         r.containing_width = p.containing_width;
         r.containing_height = p.containing_height;
+        LayoutPort* port = container ? GetLayoutPort() : nullptr;
+        if (int inner = port ? port->GetInnerWidth(container, p) : -1; inner >= 0) {
+            r.containing_width = inner;
+            const MarkupElement* owner = parent_level ? parent_level->element : element->ParentElement();
+            r.containing_height = ContentHeightForPercentages(p, owner, document->IsStandardsMode());
+        }
     }
 
     MarkupElement* owner = element->ParentElement();

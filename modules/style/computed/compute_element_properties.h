@@ -3,6 +3,7 @@
 namespace velka {
 
 class CascadeEntry;
+class ContainerContent;
 class DocumentTree;
 class MarkupElement;
 struct CascadedProps;
@@ -42,17 +43,26 @@ enum SpecifiedFlag : int {
 // The border style of form controls that draw their own border.
 inline constexpr int kControlBorderStyle = 11;
 
+// The containing height of an element whose containing block's height
+// depends on its content: its percentages of that height count from
+// nothing (top and bottom 0, min-height 0, max-height none).
+inline constexpr int kNoContainingHeight = -1;
+
 // Fills the computed properties of one element from its parent's record
 // (null for the root level, which takes its size, colour and font from the
 // view's facts), its type and presentational attributes and its style
 // hints, and reads the metrics of its font back from the document's font
 // device. The parent level, when the element is computed on a cascade
 // chain, is the level of that record: an absolutely or fixed positioned
-// element takes its containing block's size from the chain above it.
+// element takes its containing block's size from the chain above it. The
+// container, given when the element is placed in another container than
+// its parent, is its containing block: percentages count from its inner
+// width and the content height of the parent's box when that does not
+// depend on the content; without one they count from the parent's.
 // Never fails: what is missing falls back to the defaults.
 void ComputeElementProperties(MarkupElement* element, CascadedProps& record, const CascadedProps* parent,
                               DocumentTree* document, StyleDocumentFacts& facts, const CascadeRootFacts* root,
-                              const CascadeEntry* parent_level = nullptr);
+                              const CascadeEntry* parent_level = nullptr, ContainerContent* container = nullptr);
 
 // The font number of a FONT element's FACE, as the tree builder stored it;
 // -1 for other elements.

@@ -182,7 +182,8 @@ void HintDecoder::Offsets(const HintEntry& hint) {
             } else if (number.kind == HintNumber::kAuto || number.kind == HintNumber::kSkin) {
                 field = CascadedProps::kAuto32;
             } else {
-                field = Length(number, r_.containing_height, false, kInt32Lowest + 1, kInt32Highest, field);
+                field = Length(number, std::max(r_.containing_height, 0), false, kInt32Lowest + 1, kInt32Highest,
+                               field);
             }
             continue;
         }
@@ -208,7 +209,11 @@ void HintDecoder::Sizes(const HintEntry& hint) {
         if (number.kind == HintNumber::kNotGiven) continue;
         int value;
         switch (number.kind) {
-            case HintNumber::kInherit: value = width ? -100 : r_.containing_height; break;
+            case HintNumber::kInherit:
+                value = width                                        ? -100
+                        : r_.containing_height == kNoContainingHeight ? CascadedProps::kAuto32
+                                                                      : r_.containing_height;
+                break;
             case HintNumber::kAuto: value = width ? CascadedProps::kAuto16 : CascadedProps::kAuto32; break;
             case HintNumber::kSkin: value = width ? kWidthSkin : kHeightSkin; break;
             default:
@@ -242,7 +247,13 @@ void HintDecoder::MinMax(const HintEntry& hint) {
             case HintNumber::kAuto:
             case HintNumber::kSkin: field = maximum ? kInt16Highest : 0; break;
             default:
-                if (number.percentage) {
+                if (number.percentage && (number.value < 0 || (!width && base == kNoContainingHeight))) {
+                    // A negative percentage is no valid size, and one of a
+                    // height that depends on the content counts from
+                    // nothing: no minimum, no maximum (as a negative
+                    // length).
+                    field = maximum ? -1 : 0;
+                } else if (number.percentage) {
                     int percent = number.hundredths ? number.value / 100 : number.value;
                     field = Narrow(static_cast<int>(static_cast<long long>(percent) * base / 100));
                 } else {
@@ -588,7 +599,7 @@ bool HintDecoder::Apply(const HintEntry& hint, bool only_author_colors) {
                 std::int16_t& field = k == 0 ? r_.border_spacing_x : r_.border_spacing_y;
                 if (number.kind == HintNumber::kInherit) field = k == 0 ? p_.border_spacing_x : p_.border_spacing_y;
                 if (number.IsLength())
-                    field = Narrow(Length(number, k == 0 ? r_.containing_width : r_.containing_height, k == 0, 0,
+                    field = Narrow(Length(number, k == 0 ? r_.containing_width : std::max(r_.containing_height, 0), k == 0, 0,
                                           kInt16Highest, field));
             }
             break;

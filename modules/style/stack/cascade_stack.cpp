@@ -141,12 +141,14 @@ int CascadeEntry::ComputeProperties(DocumentTree* tree, CascadeEntry* parent, bo
         in_linked_chain = parent->in_linked_chain;
     }
     if (!in_linked_chain && e->LinkedElement()) in_linked_chain = 1;
+    // The element's containing block, when it is not its parent's.
+    ContainerContent* containing_block = parent && container != parent->container ? container : nullptr;
     if (save) {
         if (!SaveProperties(false)) return 0;
-        ComputeElementProperties(e, *saved_props, parent_props, tree, document_facts, nullptr, parent);
+        ComputeElementProperties(e, *saved_props, parent_props, tree, document_facts, nullptr, parent, containing_block);
         if (!uses_first_line_props) return 1;
     } else {
-        ComputeElementProperties(e, properties, parent_props, tree, document_facts, nullptr, parent);
+        ComputeElementProperties(e, properties, parent_props, tree, document_facts, nullptr, parent, containing_block);
         if (!uses_first_line_props) {
             CascadedProps::Give(saved_props);
             saved_props = nullptr;

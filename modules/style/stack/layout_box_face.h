@@ -131,6 +131,13 @@ public:
     // 1 when the element's box is the first content of the container (or
     // the container holds nothing yet).
     virtual bool IsFirstContent(ContainerContent* container, const MarkupElement* element) = 0;
+    // The width that percentages of the elements placed in the container
+    // count from: its inner width for its owner's properties, never
+    // negative. Without layout no container is measured (-1).
+    virtual int GetInnerWidth(ContainerContent* container, const CascadedProps& owner) {
+        (void)container, (void)owner;
+        return -1;
+    }
     // Where the cell's column starts inside the table's content, with the
     // table's horizontal border spacing. Without table layout no column is
     // known (0).
