@@ -400,6 +400,7 @@ TEST_F(BoxFactoryTest, KindQueriesOfTheClasses) {
     EXPECT_EQ(relative.Y(), 17);
     EXPECT_EQ(relative.ApplyRelativeOffset(20), 7);
     EXPECT_EQ(relative.Y(), 27);
+    EXPECT_EQ(relative.Face()->GetY(), 20) << "its entry stands at its place in the flow";
 
     InsertedCompactInlineBox inserted(e, nullptr);
     EXPECT_TRUE(inserted.IsInserted());

@@ -216,6 +216,47 @@ TEST_F(PositionedLayoutTest, ZIndexOrdersTheWalkNegativeBeforeTheContent) {
               "DIV@0,0 P@0,0 DIV@0,20 H2@2,22 P@5,25 H3@2,22 H5@2,22 H1@2,22 H4@2,22");
 }
 
+TEST_F(PositionedLayoutTest, ARelativelyPositionedBlockIsWalkedAfterTheFlow) {
+    // z-index auto stacks as 0: the block, moved 10 down onto the
+    // paragraph after it, is walked after that paragraph (painted over
+    // it), and its absolutely positioned child after it. The paragraph
+    // stands where the block's place in the flow ends.
+    MarkupElement* root = Root();
+    MarkupElement* context = Element(kTagDiv, root, u"display:block;position:relative;z-index:0");
+    MarkupElement* relative = Element(kTagDiv, context, u"display:block;position:relative;top:10px;height:20px");
+    Element(kTagH1, relative, u"display:block;position:absolute;left:4px;top:2px;width:10px;height:10px");
+    Element(kTagP, context, u"display:block;height:20px;margin:0");
+    EXPECT_EQ(LayoutAt(root, 240),
+              "DIV 0,0 240x40\n"
+              "  DIV 0,0 240x40\n"
+              "    DIV 0,10 240x20\n"
+              "      H1 4,2 10x10\n"
+              "    P 0,20 240x20\n");
+    PlaceWalker walker(&tree_);
+    ASSERT_EQ(WalkRoot(root, walker), 1);
+    EXPECT_EQ(walker.trace, "DIV@0,0 DIV@0,0 P@0,20 DIV@0,10 H1@4,12");
+}
+
+TEST_F(PositionedLayoutTest, StackedBoxesInATableCellAreWalkedFromTheCell) {
+    // A relatively positioned block in the second cell of a table 30 below
+    // the top, and an absolutely positioned box in it: both are walked from
+    // the cell's place (the first cell is 20 wide), not from the table's.
+    MarkupElement* root = Root();
+    Element(kTagP, root, u"display:block;height:30px;margin:0");
+    MarkupElement* table = Element(kTagTable, root, u"display:table;border-spacing:0");
+    MarkupElement* row = Element(kTagTr, Element(kTagTbody, table, u"display:table-row-group"), u"display:table-row");
+    Text(Element(kTagTd, row, u"display:table-cell;padding:0"), u"ab");
+    MarkupElement* cell = Element(kTagTd, row, u"display:table-cell;padding:0");
+    MarkupElement* relative = Element(kTagDiv, cell, u"display:block;position:relative;left:3px;width:10px;height:20px");
+    Element(kTagH1, relative, u"display:block;position:absolute;left:4px;top:2px;width:5px;height:5px");
+    // The first pass finds the columns, the second sizes them.
+    LayoutAt(root, 240);
+    ASSERT_EQ(LayoutAt(root, 240).substr(0, 4), "DIV ");
+    PlaceWalker walker(&tree_);
+    ASSERT_EQ(WalkRoot(root, walker), 1);
+    EXPECT_NE(walker.trace.find("TD@20,30 DIV@23,30 H1@27,32"), std::string::npos) << walker.trace;
+}
+
 TEST_F(PositionedLayoutTest, PercentagesCountFromTheBlockTheBoxIsPlacedIn) {
     // A block of 200 x 120 (or of auto height) half way down a page 240 or
     // 480 wide: percentages of its children count from its own width and

@@ -37,6 +37,19 @@ int OutlineWidth(const CascadedProps& props) {
     return props.outline_style != kCssKeywordNone && props.outline_width > 0 ? props.outline_width : 0;
 }
 
+// Whether the walks can reach the element from the box that keeps the
+// stacking list: they cannot find a place inside the lines of an inline
+// block between the two, so a box of z-index auto there stays in the flow.
+bool ReachableFromStackingList(const MarkupElement* element, StackingList* list) {
+    for (const MarkupElement* up = element->ParentElement(); up; up = up->ParentElement()) {
+        LayoutBox* box = up->GetLayoutBox();
+        if (!box) continue;
+        if (box->GetStackingList() == list) return true;
+        if (box->IsInlineHolder()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 LayoutBox* BlockFace::GetBlockBox() { return box_; }
@@ -48,7 +61,9 @@ std::int32_t BlockFace::GetBaseline() {
     return content ? content->GetBaseline() : 0;
 }
 
-std::int32_t BlockFace::GetY() { return box_->Y(); }
+// The place in the flow: the container stacks what follows below it,
+// wherever a relative position moved the box.
+std::int32_t BlockFace::GetY() { return box_->Y() - box_->GetRelativeOffsetY(); }
 int BlockFace::BreakAllowedBefore() { return (box_->Flags() & BlockBox::kBreakBefore) ? 1 : 0; }
 int BlockFace::BreakAllowedAfter() { return (box_->Flags() & BlockBox::kBreakAfter) ? 1 : 0; }
 
@@ -104,12 +119,17 @@ int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
     LayoutBox* run_in = state ? state->pending_run_in : nullptr;
     if (state) state->pending_run_in = nullptr;
     if (LayoutBox::Layout(level, context, resume, resume_offset) == kLayoutFailed) return kLayoutFailed;
-    // A relatively positioned box with a z-index joins the stacking list of
-    // its stacking context.
+    // A relatively positioned box joins the stacking list of its stacking
+    // context (z-index auto as 0).
     if (PositionedLink* link = GetPositionedLink(); link && level->stacking_list && !IsOutOfFlow()) {
         std::int32_t z_index = level->properties.z_index;
-        link->SetZIndex(z_index == CascadedProps::kAutoZIndex ? 0 : z_index);
-        level->stacking_list->Insert(link);
+        bool automatic = z_index == CascadedProps::kAutoZIndex;
+        link->SetZIndex(automatic ? 0 : z_index);
+        if (!automatic || ReachableFromStackingList(element, level->stacking_list)) {
+            level->stacking_list->Insert(link);
+        } else {
+            StackingList::Remove(link);
+        }
     }
 
     const CascadedProps& props = level->properties;

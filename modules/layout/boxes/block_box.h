@@ -102,6 +102,9 @@ public:
     // Relatively positioned classes add their stored offset.
     virtual void SetY(std::int32_t y) { y_ = y; }
     virtual void SetRelativeOffsetY(int offset) { (void)offset; }
+    // How far a relative position moves the box down from its place in
+    // the flow.
+    virtual std::int32_t GetRelativeOffsetY() const { return 0; }
     std::uint32_t Flags() const { return flags_; }
     void SetFlags(std::uint32_t flags) { flags_ = flags; }
     // 1 when the element is this box's element or laid out inside it.

@@ -113,7 +113,7 @@ public:
     bool IsPositioned() override { return true; }
     void SetY(std::int32_t y) override { Base::SetY(y + relative_offset_); }
     void SetRelativeOffsetY(int offset) override { relative_offset_ = offset; }
-    std::int32_t RelativeOffset() const { return relative_offset_; }
+    std::int32_t GetRelativeOffsetY() const override { return relative_offset_; }
     // Stores the position plus the offset as the vertical position; answers
     // the offset.
     std::int32_t ApplyRelativeOffset(std::int32_t position) {

@@ -12,6 +12,9 @@
 #include "layout/boxes/inline_box.h"
 #include "layout/content/box_content.h"
 #include "layout/lines/line.h"
+#include "layout/tables/table_cell_box.h"
+#include "layout/tables/table_row_box.h"
+#include "layout/tables/table_row_group_box.h"
 #include "layout/walkers/box_walker.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
@@ -43,6 +46,17 @@ void PlaceFromRoot(const MarkupElement* element, BoxWalker* walker, int& x, int&
     LayoutBox* box = element->GetLayoutBox();
     if (!box || !box->IsBlockBox() || !parent) {
         PlaceFromRoot(parent, walker, x, y);
+        // The parts of a table stand where the table's walk puts them: row
+        // groups and rows down from the table's top, a cell's content at
+        // its column and below its row's top by its vertical alignment.
+        if (!box || !parent) return;
+        if (box->IsTableRowGroup()) y += static_cast<TableRowGroupBox*>(box)->Y();
+        if (box->IsTableRow()) y += static_cast<TableRowBox*>(box)->Y();
+        if (box->IsTableCell()) {
+            auto* cell = static_cast<TableCellBox*>(box);
+            x += cell->X();
+            y += cell->ContentOffset();
+        }
         return;
     }
     auto* block = static_cast<BlockBox*>(box);
@@ -164,7 +178,11 @@ int BlockFace::Traverse(BoxWalker* walker, CascadeEntry* level) { return box_->T
 
 int BlockBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {
     if (StackedElsewhere(walker, this)) return 1;
-    return VisitAtPlace(walker, level, this, TakesOwnPhases(walker) && GetStackingList());
+    // A stacking context, and a box visited from its stacking context,
+    // shows its backgrounds and its content as a whole of its own.
+    PositionedLink* link = GetPositionedLink();
+    bool stacked = GetStackingList() || (link && walker->stacked_visit == link);
+    return VisitAtPlace(walker, level, this, TakesOwnPhases(walker) && stacked);
 }
 
 // A mis-nested end tag ends a block at the element it links the block to;
