@@ -114,7 +114,7 @@ PlatformRect ListWidget::GetContentRect() const {
 
 PlatformRect ListWidget::GetRowArea() const {
     PlatformRect area = GetContentRect();
-    if (IsScrollbarVisible()) area.width -= WidgetMetrics::GetScrollbarWidth();
+    if (IsScrollbarVisible()) area.width -= WidgetMetrics::GetScrollbarWidth(this);
     return area;
 }
 
@@ -129,7 +129,7 @@ int ListWidget::GetScrollPosition() const {
 void ListWidget::OnResize(int, int) {
     if (!scrollbar_) return;
     PlatformRect content = GetContentRect();
-    int width = WidgetMetrics::GetScrollbarWidth();
+    int width = WidgetMetrics::GetScrollbarWidth(this);
     scrollbar_->SetRect({content.x + content.width - width, content.y, width, content.height}, true);
     UpdateScrollbar();
 }

@@ -18,7 +18,7 @@ int DefaultWidgetPainter::DrawListBox(const PlatformRect& rect) {
     if (!device_ || !widget_ || widget_->GetType() != kWidgetTypeListBox) return 1;
     auto* list = static_cast<ListWidget*>(widget_);
     if (!list->IsTransparent()) {
-        int width = rect.width - (list->IsScrollbarVisible() ? WidgetMetrics::GetScrollbarWidth() : 0);
+        int width = rect.width - (list->IsScrollbarVisible() ? WidgetMetrics::GetScrollbarWidth(list) : 0);
         FillWithColor(device_, rect.x, rect.y, width, rect.height, BackgroundColor());
     }
     SunkenFrame(rect);
@@ -64,7 +64,7 @@ int DefaultWidgetPainter::DrawDropdown(const PlatformRect& rect) {
     auto* dropdown = static_cast<DropdownWidget*>(widget_);
     SunkenFrame(rect);
     PlatformRect content = WidgetMetrics::GetContentRect(dropdown, kWidgetTypeDropdown, rect);
-    int button = std::min(WidgetMetrics::GetDropdownButtonWidth(), content.width);
+    int button = std::min(WidgetMetrics::GetDropdownButtonWidth(dropdown), content.width);
     content.width -= button;
     if (device_->PushClipRect(content.x, content.y, content.width, content.height) == kStatusOk) {
         OptionItem* item = dropdown->GetDisplayedItem();

@@ -22,6 +22,14 @@ SystemInfo& Info() {
     return fallback;
 }
 
+// A length of screen pixels in the units of the widget's device (at least
+// one), rounded to the nearest.
+int ScreenPixelsInDeviceUnits(const Widget* widget, int pixels) {
+    const DrawingDevice* device = widget ? widget->GetDevice() : nullptr;
+    const int zoom = device && device->GetZoom() > 0 ? device->GetZoom() : 100;
+    return std::max(1, (pixels * 100 + zoom / 2) / zoom);
+}
+
 constexpr int kMarkWidgetSize = 18;
 constexpr int kFramelessCheckBoxSize = 14;
 constexpr int kFrameInset = 2;
@@ -32,12 +40,12 @@ std::uint32_t WidgetMetrics::GetColor(int kind) {
     return Info().GetSystemColor(kind);
 }
 
-int WidgetMetrics::GetScrollbarWidth() {
-    return Info().GetVerticalScrollbarWidth();
+int WidgetMetrics::GetScrollbarWidth(const Widget* widget) {
+    return ScreenPixelsInDeviceUnits(widget, Info().GetVerticalScrollbarWidth());
 }
 
-int WidgetMetrics::GetScrollbarHeight() {
-    return Info().GetHorizontalScrollbarHeight();
+int WidgetMetrics::GetScrollbarHeight(const Widget* widget) {
+    return ScreenPixelsInDeviceUnits(widget, Info().GetHorizontalScrollbarHeight());
 }
 
 PlatformRect WidgetMetrics::GetContentRect(const Widget* widget, int, const PlatformRect& rect) {
@@ -65,7 +73,7 @@ void WidgetMetrics::GetPreferredSize(Widget* widget, int type, int& width, int& 
         case kWidgetTypeListBox: {
             OptionCollection& options = static_cast<ListWidget*>(widget)->Options();
             int frame = widget->IsFrameless() ? 0 : 2 * kFrameInset;
-            if (options.GetItemWidth() > 0) width = options.GetItemWidth() + GetScrollbarWidth() + frame;
+            if (options.GetItemWidth() > 0) width = options.GetItemWidth() + GetScrollbarWidth(widget) + frame;
             if (rows > 0) {
                 int row = options.GetItemHeight();
                 DrawingDevice* device = widget->GetDevice();
@@ -81,7 +89,7 @@ void WidgetMetrics::GetPreferredSize(Widget* widget, int type, int& width, int& 
             OptionCollection& options = static_cast<DropdownWidget*>(widget)->Options();
             if (options.GetItemWidth() <= 0) return;
             int frame = widget->IsFrameless() ? 0 : 2 * kFrameInset;
-            width = options.GetItemWidth() + GetDropdownButtonWidth() + frame;
+            width = options.GetItemWidth() + GetDropdownButtonWidth(widget) + frame;
             height = options.GetItemHeight() + frame;
             return;
         }
@@ -91,16 +99,16 @@ void WidgetMetrics::GetPreferredSize(Widget* widget, int type, int& width, int& 
             widget->ApplyFont();
             int frame = widget->IsFrameless() ? 0 : 2 * kFrameInset;
             int spacing = GetTextAreaSpacing(kSideLeft) + GetTextAreaSpacing(kSideRight);
-            width = std::max(columns, 1) * device->GetFontAverageCharWidth() + GetScrollbarWidth() + spacing + frame;
+            width = std::max(columns, 1) * device->GetFontAverageCharWidth() + GetScrollbarWidth(widget) + spacing + frame;
             spacing = GetTextAreaSpacing(kSideTop) + GetTextAreaSpacing(kSideBottom);
             height = std::max(rows, 1) * TextAreaWidget::LineHeightOf(widget) + spacing + frame;
             return;
         }
         case kWidgetTypeScrollbar:
             if (static_cast<ScrollbarWidget*>(widget)->IsHorizontal())
-                height = GetScrollbarHeight();
+                height = GetScrollbarHeight(widget);
             else
-                width = GetScrollbarWidth();
+                width = GetScrollbarWidth(widget);
             return;
         default: return;
     }

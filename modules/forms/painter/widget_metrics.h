@@ -50,12 +50,15 @@ public:
     static void GetPreferredSize(Widget* widget, int type, int& width, int& height, int columns, int rows);
     // A colour kind as 0x00BBGGRR.
     static std::uint32_t GetColor(int kind);
-    static int GetScrollbarWidth();
-    static int GetScrollbarHeight();
+    // The thickness of the widget's bars in its device's units: as thick on
+    // the screen as the system's bars (the window's own) at any zoom, so a
+    // page shown at twice the size on a denser screen does not double them.
+    static int GetScrollbarWidth(const Widget* widget);
+    static int GetScrollbarHeight(const Widget* widget);
     // One arrow at each end of a scrollbar, each as long as the bar is
     // thick.
-    static int GetScrollbarStartArrowLength() { return GetScrollbarWidth(); }
-    static int GetScrollbarEndArrowLength() { return GetScrollbarWidth(); }
+    static int GetScrollbarStartArrowLength(const Widget* widget) { return GetScrollbarWidth(widget); }
+    static int GetScrollbarEndArrowLength(const Widget* widget) { return GetScrollbarWidth(widget); }
     // The rectangle inside the frame: 2 in from every side, unless the
     // widget is frameless.
     static PlatformRect GetContentRect(const Widget* widget, int type, const PlatformRect& rect);
@@ -73,7 +76,7 @@ public:
     static int GetListRowExtra() { return 0; }
     // The drop button at the right of a drop-down is as wide as a
     // scrollbar.
-    static int GetDropdownButtonWidth() { return GetScrollbarWidth(); }
+    static int GetDropdownButtonWidth(const Widget* widget) { return GetScrollbarWidth(widget); }
     // A drop-down's popup list shows at most this many units of rows.
     static int GetLargestPopupHeight() { return 400; }
     // The caret of the text widgets blinks at this interval (ms).

@@ -146,8 +146,8 @@ void ScrollbarWidget::OnPaint(WidgetPainterRegistry* registry, const PlatformRec
     if (registry->PaintWholeScrollbar()) return;
     PlatformRect bounds = GetBounds();
     int length = horizontal_ ? bounds.width : bounds.height;
-    int start = WidgetMetrics::GetScrollbarStartArrowLength();
-    int end = WidgetMetrics::GetScrollbarEndArrowLength();
+    int start = WidgetMetrics::GetScrollbarStartArrowLength(this);
+    int end = WidgetMetrics::GetScrollbarEndArrowLength(this);
     if (length < start + end) start = end = length / 2;
     double track = static_cast<double>(length) - start - end + 1;
     double range = std::max(static_cast<double>(maximum_) - minimum_, 0.0);

@@ -113,8 +113,8 @@ void TextAreaWidget::SetReadOnly(bool read_only) {
 
 PlatformRect TextAreaWidget::GetViewRect() const {
     PlatformRect rect = WidgetMetrics::GetContentRect(this, kWidgetTypeTextArea, GetBounds());
-    if (vertical_->IsVisible()) rect.width -= WidgetMetrics::GetScrollbarWidth();
-    if (horizontal_->IsVisible()) rect.height -= WidgetMetrics::GetScrollbarHeight();
+    if (vertical_->IsVisible()) rect.width -= WidgetMetrics::GetScrollbarWidth(this);
+    if (horizontal_->IsVisible()) rect.height -= WidgetMetrics::GetScrollbarHeight(this);
     return rect;
 }
 
@@ -141,8 +141,8 @@ PlatformPoint TextAreaWidget::TextOrigin() const {
 
 void TextAreaWidget::OnResize(int, int) {
     PlatformRect content = WidgetMetrics::GetContentRect(this, kWidgetTypeTextArea, GetBounds());
-    int thickness = WidgetMetrics::GetScrollbarWidth();
-    int height = WidgetMetrics::GetScrollbarHeight();
+    int thickness = WidgetMetrics::GetScrollbarWidth(this);
+    int height = WidgetMetrics::GetScrollbarHeight(this);
     if (wrap_) {
         vertical_->SetRect({content.x + content.width - thickness, content.y, thickness, content.height}, true);
         horizontal_->SetVisible(false);
