@@ -77,11 +77,13 @@ protected:
     TopLevelDocument* Current() const { return Holder()->GetCurrentTopLevelDocument(); }
     // The URL the holder shows once its document is complete; empty while
     // a load is on its way.
-    std::string Shown() const {
-        TopLevelDocument* document = Current();
+    std::string Shown() const { return ShownIn(window_); }
+    static std::string ShownIn(BrowserWindow* window) {
+        DocumentHolder* holder = window->Holder();
+        TopLevelDocument* document = holder->GetCurrentTopLevelDocument();
         if (!document || !document->GetParserDriver() || !document->GetParserDriver()->IsFinished())
             return "";
-        if (Holder()->LoadState() != DocumentHolder::kIdle) return "";
+        if (holder->LoadState() != DocumentHolder::kIdle) return "";
         return Text(document->Url());
     }
     // Runs the loop until the holder has shown `count` pages after the
@@ -106,8 +108,9 @@ protected:
         const char16_t* id = card ? card->GetId(length) : nullptr;
         return id ? Narrow(std::u16string(id, static_cast<std::size_t>(length)).c_str()) : "";
     }
-    std::string Variable(const char16_t* name) const {
-        WmlContext* context = Holder()->GetWmlContext();
+    std::string Variable(const char16_t* name) const { return VariableIn(window_, name); }
+    static std::string VariableIn(BrowserWindow* window, const char16_t* name) {
+        WmlContext* context = window->Holder()->GetWmlContext();
         const char16_t* value = context ? context->FindVariable(name, -1) : nullptr;
         return value ? Narrow(value) : "(unset)";
     }
@@ -246,6 +249,42 @@ TEST_F(WmlDeckNavigationTest, AGoIntoANewContextCardStartsAfresh) {
     EXPECT_EQ(Variable(u"old"), "(unset)");
     EXPECT_EQ(History(), std::vector<std::string>{"file://localhost/fresh.wml"});
     EXPECT_EQ(Holder()->GetWmlContext()->HistoryMark(), -1);
+}
+
+// A deck opened in a new window from a deck another window shows goes on
+// with that window's variables and the values of the task that led there;
+// the lender gives the task up. A deck opened from a page that is no deck
+// starts with a context of its own.
+TEST_F(WmlDeckNavigationTest, ADeckOpenedFromAnotherWindowsDeckBorrowsItsContext) {
+    std::ofstream(root_ + "/page.html") << "<title>Page</title><p>page";
+    std::ofstream(root_ + "/from.wml") << Deck("<card id=\"a\"><p>from</p></card>");
+    std::ofstream(root_ + "/to.wml") << Deck("<card id=\"b\"><p>to $(x)</p></card>");
+    Open("file://localhost/from.wml");
+    WmlContext* lender = Holder()->GetWmlContext();
+    ASSERT_NE(lender->SetVariable(u"x", u"5"), nullptr);
+    ASSERT_NE(lender->AddPendingValue(u"y", u"set by the task"), nullptr);
+
+    struct Case {
+        const char* referrer;
+        const char* x;
+        const char* y;
+    };
+    // Windows ask their neighbours in the window list: each new window
+    // comes after the one before.
+    for (const Case& c : {Case{"file://localhost/from.wml", "5", "set by the task"},
+                          Case{"file://localhost/page.html", "(unset)", "(unset)"}}) {
+        SCOPED_TRACE(c.referrer);
+        BrowserWindow* opened = NewWindow(window_);
+        ASSERT_NE(opened, nullptr);
+        ASSERT_EQ(opened->OpenUrlInHolder(Url("file://localhost/to.wml"), Url(c.referrer), false, false, -1, 0), 0);
+        ASSERT_TRUE(RunUntil([&] { return !ShownIn(opened).empty(); }, 3000));
+        ASSERT_NE(opened->Holder()->GetWmlContext(), nullptr);
+        EXPECT_NE(opened->Holder()->GetWmlContext(), lender);
+        EXPECT_EQ(VariableIn(opened, u"x"), c.x);
+        EXPECT_EQ(VariableIn(opened, u"y"), c.y);
+    }
+    EXPECT_EQ(Variable(u"x"), "5") << "the lender keeps its variables";
+    EXPECT_EQ(Variable(u"y"), "(unset)") << "and gives up the task";
 }
 
 }  // namespace

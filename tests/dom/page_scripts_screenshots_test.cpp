@@ -122,6 +122,13 @@ const std::vector<Page>& ScriptPages() {
          "<p>Before the script, on the left.</p><script>document.write('<center>')</script>"
          "<p>After it, centred by what the script wrote.</p><p>The end.</p>",
          false, true, nullptr, {}, "", "Delayed Script Execution=1\n"},
+        // A queued script writes the page's FRAMESET: once the queue has
+        // run, the page shows its frames.
+        {"delayed_frameset",
+         "<script>document.write('<frameset cols=\"50%,50%\"><frame src=\"left.html\">"
+         "<frame src=\"right.html\"></frameset>')</script>",
+         false, true, nullptr, {{"left.html", "<p>Left frame</p>"}, {"right.html", "<p>Right frame</p>"}}, "",
+         "Delayed Script Execution=1\n"},
         // The page's script opens one in each of its frames, once they
         // are there: the frame of its own origin runs it, the data: one
         // refuses.

@@ -406,8 +406,7 @@ int TopLevelDocument::RecreateContentDocument() {
     if (content_document_ || !driver_ || !GlobalContentDocumentMaker) return 0;
     // A frameset shows its frames once its FRAMESET is complete; a page
     // gets a view.
-    if (driver_->GetLoadState() == 2 && IntegerPrefOrDefault(kPrefFrames) && !IsImageDocument())
-        return CreateFrameset();
+    if (driver_->GetLoadState() == 2) return CheckFrameset();
     if (driver_->GetLoadState() != 1 || frameset_root_) return 0;
     DocumentBase* made = nullptr;
     VELKA_RETURN_IF_FAILED(GlobalContentDocumentMaker(this, made));

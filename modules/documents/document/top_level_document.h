@@ -460,6 +460,13 @@ public:
     // from the position (in characters); 0, or -1 when the text is not
     // there (any more) to be read again.
     [[nodiscard]] int RereadTextFrom(int position) override;
+    // A FRAMESET that took the document over and is complete becomes its
+    // frames (the "Frames" preference on, no image shown): 0 or a failure
+    // status.
+    [[nodiscard]] int CheckFrameset() override;
+    // The body went as queued scripts made the parser go back: its view and
+    // frames go with it, so that what the text is read into next shows.
+    void DropFrameContent() override;
     int LoadFinished() const { return load_finished_; }
     int PluginDocument() const { return plugin_document_; }
     // An image URL opened directly: the document shows a generated page

@@ -95,6 +95,17 @@ int TopLevelDocument::CreateFrameset() {
     return 0;
 }
 
+int TopLevelDocument::CheckFrameset() {
+    if (!driver_ || driver_->GetLoadState() != 2 || !IntegerPrefOrDefault(kPrefFrames) || IsImageDocument())
+        return 0;
+    return CreateFrameset();
+}
+
+void TopLevelDocument::DropFrameContent() {
+    DeleteContentDocument();
+    DeleteFrames();
+}
+
 FrameCounter& TopLevelDocument::WindowFrameCounter() {
     BrowserWindow* window = GetParentDocument() ? DocumentBase::GetWindow() : nullptr;
     TopLevelDocument* top = window && window->Holder() ? window->Holder()->GetCurrentTopLevelDocument() : nullptr;

@@ -105,6 +105,10 @@ public:
     void TrimHistory() override { DropEntriesAfterWmlMark(true); }
     WmlContext* GetWmlContext() override { return wml_context_; }
     [[nodiscard]] int CreateWmlContext() override;
+    // Replaces the context by a copy of the other holder's (its variables,
+    // pending values and flags); 0, WmlContext::kPartial when some values
+    // could not be copied, -2 with the context left as it was.
+    [[nodiscard]] int CopyWmlContext(const DocumentHolder& other);
     void ShowAccessDenied() override;
     // Removes every entry but the current one whose number is above the WML
     // context's history mark (every one with all; none while the mark is
@@ -233,6 +237,11 @@ private:
     // context, moves the mark to the number given.
     void MarkWmlHistory(std::uint32_t wml_marks, int number);
     void DeleteWmlContext();
+    // A deck opened from a deck another window shows (a link with a
+    // target) goes on with that window's variables: the window next to
+    // this one that shows the referrer lends a copy of its context and
+    // gives up the task that led here.
+    void BorrowWmlContextOfReferrer();
     // The URL's content is a WML deck.
     static bool IsWmlUrl(const UrlHandle& url);
 

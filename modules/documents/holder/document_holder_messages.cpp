@@ -167,6 +167,7 @@ int DocumentHolder::ShowLoadedUrl(int, bool through_handler, bool& out_of_memory
     if (type == kContentMimeDocument) return 0;
     if ((type == kContentNoViewer || type == kContentUndecided) && !through_handler && record)
         record->GetFinalRecord(true)->SetContentType(kContentText);
+    if (type == kContentWml) BorrowWmlContextOfReferrer();
     // A deck shown while the window loads for a WML task marks the history.
     if (type == kContentWml && wml_context_ && window_ && window_->WmlTaskLoad())
         wml_context_->SetFlags(WmlContext::kHolderFlag);

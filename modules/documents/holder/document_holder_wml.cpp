@@ -16,6 +16,7 @@
 #include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
 #include "documents/holder/window_history_entry.h"
+#include "documents/window/window_manager.h"
 #include "url/records/content_type.h"
 #include "url/records/url_record.h"
 
@@ -58,6 +59,34 @@ int DocumentHolder::CreateWmlContext() {
     const int status = wml_context_->SaveState();
     if (status < 0) DeleteWmlContext();
     return status;
+}
+
+int DocumentHolder::CopyWmlContext(const DocumentHolder& other) {
+    if (!other.wml_context_) return kStatusWrongState;
+    auto* copy = new (std::nothrow) WmlContext(this);
+    if (!copy) return kStatusOutOfMemory;
+    const int status = copy->CopyFrom(*other.wml_context_, this);
+    DeleteWmlContext();
+    wml_context_ = copy;
+    return status;
+}
+
+void DocumentHolder::BorrowWmlContextOfReferrer() {
+    if (wml_context_ || !window_) return;
+    UrlHandle referrer;
+    GetUrl(true, referrer);
+    if (!IsWmlUrl(referrer)) return;
+    UrlRecord* shown = referrer.Record()->GetFinalRecord(true);
+    for (BrowserWindow* neighbour : {WindowManager::NextWindow(window_), WindowManager::PreviousWindow(window_)}) {
+        DocumentHolder* lender = neighbour ? neighbour->Holder() : nullptr;
+        DocumentBase* document = lender ? lender->GetCurrentDocument() : nullptr;
+        if (!document || !document->IsShowingUrl(shown, 1)) continue;
+        if (!lender->wml_context_) return;
+        const int status = CopyWmlContext(*lender);
+        if (status < 0) ReportError(status);
+        (void)lender->wml_context_->CollectTaskValues(nullptr);
+        return;
+    }
 }
 
 void DocumentHolder::DeleteWmlContext() {

@@ -38,6 +38,10 @@ BrowserWindow* WindowManager::NextWindow(BrowserWindow* window) {
     return static_cast<BrowserWindow*>(window->Next());
 }
 
+BrowserWindow* WindowManager::PreviousWindow(BrowserWindow* window) {
+    return static_cast<BrowserWindow*>(window->Prev());
+}
+
 bool WindowManager::AreAllPagesDone() const {
     if (!FirstWindow()) return false;
     for (BrowserWindow* window = FirstWindow(); window; window = NextWindow(window)) {

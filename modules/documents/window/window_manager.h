@@ -95,6 +95,7 @@ public:
 
     BrowserWindow* FirstWindow() const;
     static BrowserWindow* NextWindow(BrowserWindow* window);
+    static BrowserWindow* PreviousWindow(BrowserWindow* window);
     const char16_t* LinkText() const { return link_text_; }
     int LinkTextKind() const { return link_text_kind_; }
     int BlinkPhase() const { return blink_phase_; }
