@@ -70,9 +70,11 @@ bool Bit(const std::uint32_t* words, int bit) {
 }  // namespace
 
 FontManager::FontManager() : FontManager(host::ListFontFamilies()) {
-    // The installed faces tell which Unicode ranges they show.
+    // The installed faces tell which Unicode ranges and code pages they
+    // show.
     for (std::size_t i = 0; i < descriptions_.size(); ++i)
-        host::GetFamilyCoverage(descriptions_[i].face_name, signatures_[i].unicode_ranges);
+        host::GetFamilyCoverage(descriptions_[i].face_name, signatures_[i].unicode_ranges,
+                                signatures_[i].code_pages);
 }
 
 FontManager::FontManager(const std::vector<host::FontFamily>& families) {
@@ -93,8 +95,8 @@ void FontManager::BuildFaceList(const std::vector<host::FontFamily>& families) {
         std::copy_n(family.name.begin(), length, description.face_name);
         descriptions_.push_back(description);
     }
-    // Filling the signatures from the system is left to the host; until then
-    // they stay zero, which counts as Basic Latin and Latin-1.
+    // Signatures start at zero (Basic Latin and Latin-1); the faces the
+    // host lists fill theirs.
     signatures_.assign(descriptions_.size(), FontSignature());
 }
 

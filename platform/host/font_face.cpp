@@ -343,11 +343,45 @@ constexpr RangeSample kRangeSamples[] = {
     {59, U'\u4E2D'}, {68, U'\uFF01'},
 };
 
-// The ranges whose typical characters the character set has.
-void SampleRanges(const FcCharSet* characters, std::uint32_t ranges[4]) {
+// Characters that a face able to show text of a code page has, in the
+// OS/2 ulCodePageRange numbering: letters that only that page (of those
+// before it) adds, so that a Latin face is not taken for a Baltic one, nor
+// a Japanese face for a Chinese one.
+struct CodePageSample {
+    int bit;
+    char32_t characters[3];
+};
+
+constexpr CodePageSample kCodePageSamples[] = {
+    {0, {U'\u00E9', U'\u00FF', U'\u00BF'}},   // Latin 1
+    {1, {U'\u0142', U'\u0151', U'\u010D'}},   // Latin 2
+    {2, {U'\u0416', U'\u0451', U'\u0491'}},   // Cyrillic
+    {3, {U'\u03A9', U'\u03AC', U'\u0386'}},   // Greek
+    {4, {U'\u011F', U'\u015F', U'\u0130'}},   // Turkish
+    {5, {U'\u05D0', U'\u05EA', U'\u05B0'}},   // Hebrew
+    {6, {U'\u0627', U'\u06CC', U'\u060C'}},   // Arabic
+    {7, {U'\u0117', U'\u0173', U'\u0146'}},   // Baltic
+    {8, {U'\u01A1', U'\u01B0', U'\u20AB'}},   // Vietnamese
+    {16, {U'\u0E01', U'\u0E3F', U'\u0E50'}},  // Thai
+    {17, {U'\u3042', U'\u30A2', U'\u6F22'}},  // Japanese
+    {18, {U'\u4E2D', U'\u4EEC', U'\u8FD9'}},  // Simplified Chinese
+    {19, {U'\uAC00', U'\uD55C', U'\u3131'}},  // Korean Wansung
+    {20, {U'\u4E2D', U'\u5011', U'\u9019'}},  // Traditional Chinese
+    {21, {U'\uAC00', U'\uD55C', U'\u3131'}},  // Korean Johab
+};
+
+// The ranges whose typical characters the character set has, and the code
+// pages whose sample characters it has all of.
+void SampleSignature(const FcCharSet* characters, std::uint32_t ranges[4], std::uint32_t code_pages[2]) {
     for (int word = 0; word < 4; ++word) ranges[word] = 0;
+    code_pages[0] = code_pages[1] = 0;
     for (const RangeSample& sample : kRangeSamples)
         if (FcCharSetHasChar(characters, sample.character)) ranges[sample.bit / 32] |= 1u << (sample.bit % 32);
+    for (const CodePageSample& sample : kCodePageSamples) {
+        const bool all = std::all_of(std::begin(sample.characters), std::end(sample.characters),
+                                     [&](char32_t c) { return FcCharSetHasChar(characters, c) != FcFalse; });
+        if (all) code_pages[sample.bit / 32] |= 1u << (sample.bit % 32);
+    }
 }
 
 std::string LowerAscii(std::string text) {
@@ -372,6 +406,7 @@ int DistanceFromRegular(const FcPattern* face) {
 
 struct InstalledFamily {
     std::array<std::uint32_t, 4> ranges{};
+    std::array<std::uint32_t, 2> code_pages{};
     int distance = 0;
 };
 
@@ -390,7 +425,7 @@ const std::map<std::string, InstalledFamily>& InstalledCoverage() {
             if (FcPatternGetCharSet(set->fonts[i], FC_CHARSET, 0, &characters) != FcResultMatch) continue;
             InstalledFamily face;
             face.distance = DistanceFromRegular(set->fonts[i]);
-            SampleRanges(characters, face.ranges.data());
+            SampleSignature(characters, face.ranges.data(), face.code_pages.data());
             FcChar8* family = nullptr;
             for (int name = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, name, &family) == FcResultMatch; ++name) {
                 auto [it, added] = found.emplace(LowerAscii(reinterpret_cast<const char*>(family)), face);
@@ -434,13 +469,14 @@ const std::map<std::string, int>& PreferenceOrder() {
 
 }  // namespace
 
-bool GetFamilyCoverage(const std::u16string& family, std::uint32_t ranges[4]) {
+bool GetFamilyCoverage(const std::u16string& family, std::uint32_t ranges[4], std::uint32_t code_pages[2]) {
     if (!FontconfigReady()) return false;
     std::string name = ToUtf8(family);
     if (const DeviceFace* device_face = FindDeviceFace(name)) name = device_face->stand_in;
     const auto& installed = InstalledCoverage();
     if (auto it = installed.find(LowerAscii(name)); it != installed.end()) {
         std::copy(it->second.ranges.begin(), it->second.ranges.end(), ranges);
+        std::copy(it->second.code_pages.begin(), it->second.code_pages.end(), code_pages);
         return true;
     }
     // A name no installed face has: the face fontconfig substitutes.
@@ -451,7 +487,7 @@ bool GetFamilyCoverage(const std::u16string& family, std::uint32_t ranges[4]) {
     if (!match) return false;
     FcCharSet* characters = nullptr;
     bool found = FcPatternGetCharSet(match, FC_CHARSET, 0, &characters) == FcResultMatch;
-    if (found) SampleRanges(characters, ranges);
+    if (found) SampleSignature(characters, ranges, code_pages);
     FcPatternDestroy(match);
     return found;
 }

@@ -127,10 +127,12 @@ struct FontFamily {
 // for the default face (then by name).
 std::vector<FontFamily> ListFontFamilies();
 
-// The Unicode ranges that the face of a family (or the family standing in
-// for a device face) can show, in the OS/2 ulUnicodeRange numbering: bit n
-// of word n / 32 is set when the face has the range's typical characters.
-// False, with the words untouched, when no face matches.
-bool GetFamilyCoverage(const std::u16string& family, std::uint32_t ranges[4]);
+// The Unicode ranges and code pages that the face of a family (or the
+// family standing in for a device face) can show, in the OS/2
+// ulUnicodeRange and ulCodePageRange numberings: bit n of word n / 32 is set
+// when the face has the range's typical characters, or the characters the
+// code page is known by. False, with the words untouched, when no face
+// matches.
+bool GetFamilyCoverage(const std::u16string& family, std::uint32_t ranges[4], std::uint32_t code_pages[2]);
 
 }  // namespace host

@@ -186,7 +186,9 @@ TEST(Text, ACharacterTheFaceLacksIsDrawnFromAnInstalledFaceThatHasIt) {
 
 // The ranges a family shows, read from one list of the installed faces, are
 // those of the face a match for the family's name finds (device faces go
-// by their stand-ins); a name nothing has gets the substituted face's.
+// by their stand-ins); a name nothing has gets the substituted face's. The
+// code pages a family signs agree with its letters, and a Chinese face
+// signs Simplified Chinese.
 TEST(Text, EachFamilyShowsTheRangesOfTheFaceItsNameMatches) {
     auto matched_ranges = [](const std::string& name, std::uint32_t ranges[4]) {
         FcPattern* pattern = FcPatternCreate();
@@ -216,13 +218,18 @@ TEST(Text, EachFamilyShowsTheRangesOfTheFaceItsNameMatches) {
     for (const host::FontFamily& family : families) {
         SCOPED_TRACE(host::ToUtf8(family.name));
         std::uint32_t listed[4] = {};
-        ASSERT_TRUE(host::GetFamilyCoverage(family.name, listed));
+        std::uint32_t code_pages[2] = {};
+        ASSERT_TRUE(host::GetFamilyCoverage(family.name, listed, code_pages));
+        // A face that shows the text of a code page has its letters.
+        EXPECT_TRUE(!(code_pages[0] & 1u << 0) || (listed[0] & 1u << 1)) << "Latin 1 without its letters";
+        EXPECT_TRUE(!(code_pages[0] & 1u << 2) || (listed[0] & 1u << 9)) << "Cyrillic without its letters";
+        EXPECT_TRUE(!(code_pages[0] & 1u << 17) || (listed[1] & 1u << 17)) << "Japanese without kana";
         std::uint32_t matched[4] = {};
         std::unique_ptr<host::FontFace> face = host::FontFace::Create({-12, host::kWeightNormal, false, family.name.c_str()});
         ASSERT_TRUE(face);
         matched_ranges(face->GetFamily(), matched);
         for (int word = 0; word < 4; ++word) EXPECT_EQ(listed[word] & kSampledBits[word], matched[word]) << word;
-        some_cjk = some_cjk || (listed[1] >> 27 & 1);
+        some_cjk = some_cjk || ((listed[1] >> 27 & 1) && (code_pages[0] >> 18 & 1));
     }
     EXPECT_TRUE(some_cjk);
 }
