@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "core/files/disk_file.h"
 #include "core/files/file_kind.h"
@@ -129,7 +133,7 @@ TEST_F(SmallUtilitiesOnDisk, CreatesFoldersAlongAPath) {
     EXPECT_EQ(CreateDirectoryPath(u"\\base\\x"), kStatusOutOfMemory);
 }
 
-TEST_F(SmallUtilitiesOnDisk, CopiesFilesAndLaunchesNothing) {
+TEST_F(SmallUtilitiesOnDisk, CopiesFiles) {
     MakeFile("source.txt", "content");
     MakeFile("taken.txt", "old");
     DiskFile source;
@@ -149,12 +153,25 @@ TEST_F(SmallUtilitiesOnDisk, CopiesFilesAndLaunchesNothing) {
     DiskFile missing;
     missing.SetPath(u"\\missing.txt");
     EXPECT_EQ(CopyDiskFile(&destination, &missing, false, &error), 1);
+}
 
-    EXPECT_EQ(LaunchProgram(nullptr), kStatusFailed);
-    EXPECT_EQ(LaunchProgram(u""), kStatusFailed);
-    EXPECT_EQ(LaunchProgram(u"calc.exe"), kStatusOk);
-    testing::FailingAllocations fail;
-    EXPECT_EQ(LaunchProgram(u"calc.exe"), kStatusOutOfMemory);
+// A launched program gets each word of the argument as one argument of its
+// own, as written: no shell reads them.
+TEST_F(SmallUtilitiesOnDisk, LaunchesAProgramWithTheWordsOfItsArgument) {
+    const std::string program = Host("args.sh").string();
+    const std::string out = Host("args.txt").string();
+    std::ofstream(program) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << out << ".part'\nmv '" << out << ".part' '"
+                           << out << "'\n";
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    const std::u16string name(program.begin(), program.end());
+    ASSERT_EQ(LaunchProgram(name.c_str(), u"host.test 2323 ;touch $(id) `x` -o"), kStatusOk);
+    for (int waited = 0; waited < 5000 && !std::filesystem::exists(out); waited += 10)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ReadHostFile(out), "host.test\n2323\n;touch\n$(id)\n`x`\n-o\n");
+
+    EXPECT_EQ(LaunchProgram(nullptr, nullptr), kStatusFailed);
+    EXPECT_EQ(LaunchProgram(u"", u"host"), kStatusFailed);
+    EXPECT_EQ(LaunchProgram(u"no-such-program-anywhere", nullptr), kStatusFailed);
 }
 
 }  // namespace

@@ -82,9 +82,8 @@ int DocumentHolder::StartTerminalSession(const UrlHandle& url, bool tn3270) {
                                  nullptr);
         return 0;
     }
-    // The program is started with the host text as its argument; this
-    // platform starts no program and hands only the program's name on.
-    int status = LaunchProgram(program);
+    // The program gets the host and the port as its arguments.
+    int status = LaunchProgram(program, host.c_str());
     return status == kStatusOutOfMemory ? status : 0;
 }
 
