@@ -685,6 +685,26 @@ TEST_F(TableLayoutTest, ACellShowsItsShareOfThePartWhoseBackgroundItPaints) {
     EXPECT_EQ(ImageAreaOf(middle, &group_level, &row_level, 0xffffff), "-") << "its own";
 }
 
+TEST_F(TableLayoutTest, AnInlineBlockOfAGivenWidthIsAsNarrowAsItsCellGets) {
+    // Two empty inline blocks 150 wide: the cell can break between them but
+    // not inside them, so the table's least width is 150, not the 0 of
+    // their empty contents; without breaks it is 310.
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root, kTight);
+    MarkupElement* cell = Cell(Row(Body(table)), u"", kBare);
+    Element(kTagSpan, cell, u"display:inline-block;width:150px;height:50px");
+    Text(cell, u" ");
+    Element(kTagSpan, cell, u"display:inline-block;width:150px;height:50px");
+    Settled(root, 480);
+    int minimum = 0;
+    int maximum = 0;
+    auto* content = static_cast<BlockBox*>(table->GetLayoutBox())->GetTableContent();
+    content->GetMinMaxWidths(minimum, maximum);
+    EXPECT_EQ(minimum, 150);
+    EXPECT_EQ(content->GetPreferredWidth(), 150);
+    EXPECT_EQ(maximum, 310);
+}
+
 TEST_F(TableLayoutTest, HostileSpansStopAtTheColumnLimit) {
     // A COL with SPAN 10000 makes 8191 columns; a COLSPAN past column 8190
     // is cut there, and a cell beyond the last column gets no place.

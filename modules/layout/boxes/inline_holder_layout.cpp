@@ -144,7 +144,10 @@ int InlineHolderBox::FinishLayout(LayoutContext* context) {
     int width = content->GetWidth() + margins;
     int minimum = 0;
     int maximum = 0;
-    bool measured = content->GetMinMaxWidths(minimum, maximum) != 0;
+    // A width given in pixels is the holder's least width too: its content
+    // may be narrower, the holder never is.
+    const bool fixed_width = props.width > 0;
+    bool measured = !fixed_width && content->GetMinMaxWidths(minimum, maximum) != 0;
     LayoutDocument* document = context ? context->document : nullptr;
     if (document && document->GetLayoutMode() != 0 && IsReplacedKind()) {
         int margin_left = props.margin_left;
