@@ -167,6 +167,11 @@ TEST_F(BoxFactoryTest, ElementTypeAndDisplayChooseTheBoxAndContentClasses) {
         EXPECT_EQ(choice.box, c.box) << c.name;
         EXPECT_EQ(choice.content, c.content) << c.name;
     }
+    MarkupElement* implied = Make(kTagCaption);
+    implied->SetInsertedBy(kInsertedByBuilder);
+    EXPECT_EQ(ChooseClasses(implied, PropsFor(kDisplayCaption), {}),
+              (ClassChoice{BoxClass::kInsertedTableCaption, ContentClass::kContainer}))
+        << "a caption the tree builder inserted";
 }
 
 TEST_F(BoxFactoryTest, InputTypesChooseTheirControls) {
