@@ -29,7 +29,4 @@ cmake --build "$build_dir" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 cd "$build_dir"
-# The longest runs (the browser's reftests, the DOM and network suites) wait
-# on timers and sockets far more than they compute: twice as many runs as
-# cores keep the cores busy.
-ctest --output-on-failure -j "$((jobs * 2))" "$@"
+ctest --output-on-failure -j "$jobs" "$@"
