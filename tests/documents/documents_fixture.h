@@ -13,6 +13,10 @@
 #include "documents/document/document_base.h"
 #include "documents/holder/document_holder.h"
 #include "documents/window/window_manager.h"
+#include "netbase/chain/deferred_delete_list.h"
+#include "network/chain/pending_socket_list.h"
+#include "network/chain/server_manager.h"
+#include "network/http/http_loading.h"
 #include "platform/windows/window_controller.h"
 #include "platform/windows/window_controller_manager.h"
 #include "platform/windows/window_listeners.h"
@@ -143,6 +147,18 @@ protected:
                        GlobalWindowManager->AreAllPagesDoneAndIdle(kPageDoneHorizonMs);
             },
             15000);
+    }
+
+    // Ends a test that loaded pages over HTTP as the program's shut-down
+    // does: the windows and their loads go first, then the servers and
+    // their connections, before the URL manager's host records.
+    static void CloseWindowsAndStopHttpLoading() {
+        delete GlobalWindowManager;
+        GlobalWindowManager = nullptr;
+        StopHttpLoading();
+        DeleteServerManager();
+        RunUntil([] { return GlobalPendingSocketList->IsEmpty(); }, 2000);
+        GlobalDeferredDeleteList->ProcessPass();
     }
 
     BrowserWindow* NewWindow(BrowserWindow* opener = nullptr) {

@@ -19,8 +19,6 @@
 #include "core/prefs/preference_store.h"
 #include "doctree/document/parser_driver.h"
 #include "http_servers.h"
-#include "netbase/chain/deferred_delete_list.h"
-#include "network/chain/pending_socket_list.h"
 #include "network/chain/server_manager.h"
 #include "network/http/http_loading.h"
 #include "render/images/image_manager.h"
@@ -56,14 +54,7 @@ protected:
         server_.AddFile("other.gif", badge);
     }
     void TearDown() override {
-        // The windows and their loads go first, then the servers and their
-        // connections, before the URL manager's host records.
-        delete GlobalWindowManager;
-        GlobalWindowManager = nullptr;
-        StopHttpLoading();
-        DeleteServerManager();
-        RunUntil([] { return GlobalPendingSocketList->IsEmpty(); }, 2000);
-        GlobalDeferredDeleteList->ProcessPass();
+        CloseWindowsAndStopHttpLoading();
         DeleteImageManager();
         ViewedPageTest::TearDown();
     }

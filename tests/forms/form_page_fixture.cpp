@@ -7,8 +7,6 @@
 #include "doctree/services/form_field_object.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "dom/environment/document_scripting.h"
-#include "netbase/chain/deferred_delete_list.h"
-#include "network/chain/pending_socket_list.h"
 #include "network/chain/server_manager.h"
 #include "network/http/http_loading.h"
 
@@ -49,14 +47,7 @@ void FormHttpPageTest::SetUp() {
 }
 
 void FormHttpPageTest::TearDown() {
-    // The windows and their loads go first, then the servers and their
-    // connections, before the URL manager's host records.
-    delete GlobalWindowManager;
-    GlobalWindowManager = nullptr;
-    StopHttpLoading();
-    DeleteServerManager();
-    RunUntil([] { return GlobalPendingSocketList->IsEmpty(); }, 2000);
-    GlobalDeferredDeleteList->ProcessPass();
+    CloseWindowsAndStopHttpLoading();
     FormPageTest::TearDown();
     delete GlobalNamespaceTable;
     GlobalNamespaceTable = nullptr;

@@ -9,8 +9,6 @@
 #include "documents_fixture.h"
 #include "doctree/namespaces/namespace_table.h"
 #include "http_servers.h"
-#include "netbase/chain/deferred_delete_list.h"
-#include "network/chain/pending_socket_list.h"
 #include "network/chain/server_manager.h"
 #include "network/http/http_loading.h"
 
@@ -30,14 +28,7 @@ protected:
         nginx_.AddFile("page.html", "<html><head><title>Status</title></head><body><p>status</p></body></html>\n");
     }
     void TearDown() override {
-        // The windows and their loads go first, then the servers and their
-        // connections, before the URL manager's host records.
-        delete GlobalWindowManager;
-        GlobalWindowManager = nullptr;
-        StopHttpLoading();
-        DeleteServerManager();
-        RunUntil([] { return GlobalPendingSocketList->IsEmpty(); }, 2000);
-        GlobalDeferredDeleteList->ProcessPass();
+        CloseWindowsAndStopHttpLoading();
         DocumentsTest::TearDown();
         delete GlobalNamespaceTable;
         GlobalNamespaceTable = nullptr;
