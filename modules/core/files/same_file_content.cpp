@@ -21,6 +21,13 @@ bool HaveSameContent(const char16_t* first_path, const char16_t* second_path) {
     Stream first(clib::uni_fopen(first_path, u"rb"));
     Stream second(clib::uni_fopen(second_path, u"rb"));
     if (!first || !second) return false;
+    // Files of different lengths differ: a file that grew is not read
+    // through its common start.
+    if (std::fseek(first.get(), 0, SEEK_END) != 0 || std::fseek(second.get(), 0, SEEK_END) != 0 ||
+        std::ftell(first.get()) != std::ftell(second.get()))
+        return false;
+    std::rewind(first.get());
+    std::rewind(second.get());
     char first_bytes[4096];
     char second_bytes[4096];
     for (;;) {
