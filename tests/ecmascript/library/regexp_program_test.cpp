@@ -184,6 +184,33 @@ TEST_F(RegExpLibraryTest, StringMethods) {
     ExpectTable(kStringMethods, std::size(kStringMethods));
 }
 
+// A global RegExp with a replacement string: the text between the matches
+// joins each match's expansion; lastIndex starts at 0 and ends at 0, and the
+// last match's groups stay as RegExp.$1 to $9.
+constexpr ProgramCase kReplaceAllByAString[] = {
+    {u"var r = /(a)(x)?/g; r.lastIndex = 3; 'banana'.replace(r, '<$&|$1|$2|$3>') + r.lastIndex",
+     u"b<a|a||$3>n<a|a||$3>n<a|a||$3>0"},
+    {u"'abcb'.replace(/b/g, \"[$`|$'|$$]\")", u"a[a|cb|$]c[abc||$]"},
+    {u"'a1b2'.replace(/(\\d)/g, '$1$1$') + RegExp.$1", u"a11$b22$2"},
+    {u"'abc'.replace(/(?:)/g, '-') + ':' + 'abc'.replace(/$/g, '!') + ':' + ''.replace(/x*/g, 'y')",
+     u"-a-b-c-:abc!:y"},
+    {u"'xyz'.replace(/q/g, '-') + ':' + 'aaa'.replace(/a/g, '') + ':' + 'aXa'.replace(/x/gi, '$&$&')",
+     u"xyz::aXXa"},
+    // Eleven groups: $11 is the eleventh, $12 is $1 then 2.
+    {u"'abcdefghijk'.replace(/(a)(b)(c)(d)(e)(f)(g)(h)(i)(j)(k)/g, '$11$12$10')", u"ka2j"},
+    {u"var s = ''; for (var i = 0; i < 2000; i++) s += 'ab'; var t = s.replace(/b/g, '$&$&'); "
+     u"t.length + ':' + t.substring(0, 7)",
+     u"6000:abbabba"},
+    // The subject's and the RegExp's own methods are not called (the last case: they stay replaced).
+    {u"String.prototype.substring = function () { return 'no' }; RegExp.prototype.exec = null; "
+     u"'a.b.c'.replace(/\\./g, '/')",
+     u"a/b/c"},
+};
+
+TEST_F(RegExpLibraryTest, ReplaceAllMatchesByAString) {
+    ExpectTable(kReplaceAllByAString, std::size(kReplaceAllByAString));
+}
+
 TEST_F(RegExpLibraryTest, ReplaceEachMatchByAFunction) {
     ExpectTable(kReplaceEach, std::size(kReplaceEach));
 }

@@ -64,10 +64,6 @@ void WriteProperties(RegExpObject* object, StringValue* source) {
     PutOwn(object, PredefinedName::kLastIndex, ScriptValue::Number(0), kAttributeDontEnum | kAttributeDontDelete);
 }
 
-void SetLastIndex(RegExpObject* object, double value) {
-    object->PutName(Predefined(PredefinedName::kLastIndex), ScriptValue::Number(value), object, 0);
-}
-
 // lastIndex as a signed 32-bit integer, cut toward zero (NaN is 0, values
 // out of range saturate).
 int32_t ReadLastIndex(RegExpObject* object) {
@@ -156,15 +152,15 @@ int RegExpMatchAt(RegExpObject* object, StringValue* text, int offset, int*& res
     int32_t start = RegExpIsGlobal(object) ? ReadLastIndex(object) : 0;
     int length = static_cast<int>(text->length) - offset;
     if (start < 0 || start > length || !object->pattern) {
-        SetLastIndex(object, 0);
+        RegExpSetLastIndex(object, 0);
         return 0;
     }
     int pairs = ExecutePattern(*object->pattern, StringChars(text) + offset, length, start, results);
     if (pairs == 0) {
-        SetLastIndex(object, 0);
+        RegExpSetLastIndex(object, 0);
         return 0;
     }
-    if (RegExpIsGlobal(object)) SetLastIndex(object, results[1] + 1);
+    if (RegExpIsGlobal(object)) RegExpSetLastIndex(object, results[1] + 1);
     return pairs;
 }
 
@@ -214,6 +210,10 @@ ArrayObject* RegExpExecArray(RegExpObject* object, StringValue* text) {
     array->PutName(Predefined(PredefinedName::kIndex), ScriptValue::Number(captures.match_start), array, 0);
     array->PutName(Predefined(PredefinedName::kInput), ScriptValue::String(text), array, 0);
     return array;
+}
+
+void RegExpSetLastIndex(RegExpObject* object, double value) {
+    object->PutName(Predefined(PredefinedName::kLastIndex), ScriptValue::Number(value), object, 0);
 }
 
 bool RegExpIsGlobal(const RegExpObject* object) {

@@ -86,6 +86,8 @@ int RegExpExecCaptures(RegExpObject* object, StringValue* text, int offset, int 
 ArrayObject* RegExpExecArray(RegExpObject* object, StringValue* text);
 
 bool RegExpIsGlobal(const RegExpObject* object);
+// Puts the number as the object's lastIndex.
+void RegExpSetLastIndex(RegExpObject* object, double value);
 // The string value of the source property, or null.
 StringValue* RegExpGetSource(RegExpObject* object);
 // The flag letters in the order g, i, m, NUL-terminated (buffer of 4).

@@ -1,5 +1,7 @@
 #include "ecmascript/builtins/string/string_replace.h"
 
+#include <algorithm>
+
 #include "ecmascript/builtins/array/array_object.h"
 #include "ecmascript/builtins/regexp/regexp_object.h"
 #include "ecmascript/compiler/compile_driver.h"
@@ -39,16 +41,7 @@ constexpr char16_t kReplaceBody[] =
     u"    if (searchValue.global) {\n"
     u"        searchValue.lastIndex = 0;\n"
     u"        if (replaceIsFunction) return replaceEach(searchValue, S, replaceValue, callReplacer);\n"
-    u"        var last = 0, result = '';\n"
-    u"        for (;;) {\n"
-    u"            M = exec(searchValue, S);\n"
-    u"            if (M == null) return result + S.substring(last, S.length);\n"
-    u"            index = M.index;\n"
-    u"            matched = M[0];\n"
-    u"            result = result + S.substring(last, index) + replacement(M, index);\n"
-    u"            last = index + matched.length;\n"
-    u"            searchValue.lastIndex = index + (matched.length > 1 ? matched.length : 1);\n"
-    u"        }\n"
+    u"        return replaceAll(searchValue, S, replaceValue);\n"
     u"    }\n"
     u"    M = exec(searchValue, S);\n"
     u"    if (M == null) return S;\n"
@@ -63,11 +56,10 @@ constexpr char16_t kReplaceBody[] =
     u"    S.substring(index + matched.length, S.length);\n";
 
 // replaceEach(regexp, subject, function, callReplacer): the loop of a
-// global RegExp with a replacement function, as the script above would run
-// it: each match's text, its groups (undefined when they took no part), its
+// global RegExp with a replacement function: each match's text, its groups (undefined when they took no part), its
 // index and the subject go to the function (with the global object as this),
 // its result joins the text by the conversion of `+`, and lastIndex moves on
-// as the script moves it. Between the steps the own frame holds the result
+// as replaceAll below moves it. Between the steps the own frame holds the result
 // so far and where the match stands; the call goes through callReplacer,
 // which passes on what lies above them.
 enum ReplaceRegister : uint32_t {
@@ -148,8 +140,7 @@ int ReplaceEach(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     const double length = registers[kReplaceMatchLength].AsNumber();
     registers[kReplaceLast] = ScriptValue::Number(index + length);
     auto* regexp = static_cast<RegExpObject*>(caller_frame->stack_data[0].AsObject());
-    regexp->PutName(Predefined(PredefinedName::kLastIndex), ScriptValue::Number(index + (length > 1 ? length : 1)),
-                    regexp, 0);
+    RegExpSetLastIndex(regexp, index + std::max(length, 1.0));
     return ReplaceNextMatch(caller_frame, own_frame);
 }
 
@@ -208,15 +199,15 @@ StringValue* ElementText(ScriptObject* array, uint32_t n) {
     return PrimitiveToString(value).AsString();
 }
 
-}  // namespace
-
-StringValue* ExpandReplacement(StringValue* replacement, ScriptObject* match, StringValue* subject, int index) {
+// The replacement text of a match of `pieces` pieces (the whole match,
+// then the groups) at `index` in the subject; `piece(n)` answers piece n's
+// text, or null for one that took no part.
+template <typename PieceText>
+StringValue* Expand(StringValue* replacement, StringValue* subject, int index, uint32_t pieces,
+                    const PieceText& piece) {
     const char16_t* chars = StringChars(replacement);
     const int n = static_cast<int>(replacement->length);
-    ScriptValue length_value;
-    match->GetName(Predefined(PredefinedName::kLength), &length_value, match);
-    const uint32_t pieces = ValueToUint32(PrimitiveToNumber(length_value));
-    StringValue* whole = ElementText(match, 0);
+    StringValue* whole = piece(0);
     const int match_end = index + (whole ? static_cast<int>(whole->length) : 0);
     StringValue* out = NewStringOfLength(0);
     bool replaced = false;
@@ -244,7 +235,7 @@ StringValue* ExpandReplacement(StringValue* replacement, ScriptObject* match, St
                 number = number * 10 + (chars[i + used] - u'0');
                 ++used;
             }
-            part = ElementText(match, number);
+            part = piece(number);
         } else {
             continue;
         }
@@ -256,6 +247,44 @@ StringValue* ExpandReplacement(StringValue* replacement, ScriptObject* match, St
     }
     if (!replaced) return replacement;
     return AppendChars(out, chars + copied, n - copied);
+}
+
+// replaceAll(regexp, subject, replacement): the loop of a global RegExp with
+// a replacement string: the text between the matches joins each match's
+// expansion, and lastIndex moves past each match (one character past an
+// empty one) until the search fails and sets it to 0.
+int ReplaceAll(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    auto* regexp = static_cast<RegExpObject*>(caller_frame->stack_data[0].AsObject());
+    StringValue* subject = caller_frame->stack_data[1].AsString();
+    StringValue* replacement = caller_frame->stack_data[2].AsString();
+    GroupTexts texts(regexp);
+    RegExpCaptures captures;
+    captures.strings = texts.Data();
+    auto piece = [&captures](uint32_t n) { return n < static_cast<uint32_t>(captures.count) ? captures.strings[n] : nullptr; };
+    StringValue* result = NewStringOfLength(0);
+    int last = 0;
+    auto append_subject = [&](int to) {
+        if (to > last) result = AppendChars(result, StringChars(subject) + last, to - last);
+    };
+    while (RegExpExecCaptures(regexp, subject, 0, texts.Wanted(), &captures) != 0) {
+        append_subject(captures.match_start);
+        StringValue* expanded = Expand(replacement, subject, captures.match_start,
+                                       static_cast<uint32_t>(captures.count), piece);
+        result = AppendString(result, expanded, -1);
+        last = captures.match_start + captures.match_length;
+        RegExpSetLastIndex(regexp, captures.match_start + std::max(captures.match_length, 1));
+    }
+    append_subject(static_cast<int>(subject->length));
+    return Answer(own_frame, ScriptValue::String(result));
+}
+
+}  // namespace
+
+StringValue* ExpandReplacement(StringValue* replacement, ScriptObject* match, StringValue* subject, int index) {
+    ScriptValue length_value;
+    match->GetName(Predefined(PredefinedName::kLength), &length_value, match);
+    const uint32_t pieces = ValueToUint32(PrimitiveToNumber(length_value));
+    return Expand(replacement, subject, index, pieces, [match](uint32_t n) { return ElementText(match, n); });
 }
 
 void InstallStringReplace(ScriptGlobalObject* global, ScriptObject* string_prototype) {
@@ -270,6 +299,7 @@ void InstallStringReplace(ScriptGlobalObject* global, ScriptObject* string_proto
         {"toText", ReplaceToText, 1},
         {"expand", ReplaceExpand, 4},
         {"replaceEach", ReplaceEach, 4},
+        {"replaceAll", ReplaceAll, 3},
         {"callReplacer", CallReplacer, 0},
     };
     ScriptObject* function_prototype = StandardPrototype(global, StandardClass::kFunction);
