@@ -301,7 +301,7 @@ void DocumentBase::ShowLinkInfo(const UrlHandle& url, const char16_t* title) {
 bool DocumentBase::IsExternalEmbedSuppressed(int url_type, bool generated_page, const UrlHandle& document_url) {
     if (generated_page || !IntegerPrefOrDefault(kPrefSuppressExternalEmbeds)) return false;
     BrowserWindow* window = GetWindow();
-    bool special_window = window && (window->GetType() == 6 || window->GetType() == 8 || window->UrlFlag());
+    bool special_window = window && window->ShowsMessageContent();
     if (!special_window && !IsMimePart(document_url)) return false;
     // A message's own parts always load into it, its decoded pages too:
     // only what would come from outside the message is held back.

@@ -369,7 +369,7 @@ int TopLevelDocument::FeedParser(bool flush) {
     UrlRecord* record = TargetRecord();
     if (window) {
         bool mime_part = record && (record->Flags() & UrlRecord::kMimeDocument) != 0;
-        window->SetUrlFlag(window->GetType() == 6 || window->GetType() == 8 || window->UrlFlag() || mime_part);
+        window->SetUrlFlag(window->ShowsMessageContent() || mime_part);
     }
     bool more = false;
     VELKA_RETURN_IF_FAILED(ParseSlice(more, false));

@@ -52,12 +52,6 @@ bool MayUseFile(const UrlHandle& document) {
 // The holder's expiry check mode that never finds stored content expired.
 constexpr int kNoExpiryCheck = 2;
 
-// The window types without a history of their own (6 keeps one entry, 8
-// none) show what they are given with the resources stored for it.
-bool KeepsStoredContent(int window_type) {
-    return window_type == 6 || window_type == 8;
-}
-
 // The content types of pages that use resources of their own: HTML, XML,
 // WML and the two markups of the browser's own pages.
 bool IsMarkupContent(int code) {
@@ -100,7 +94,7 @@ bool TopLevelDocument::MustReloadInline(const UrlHandle& url) {
     if (const UrlLoadState* state = target->LoadState(); state && state->MustRevalidate()) return true;
     if (target->GetLoadStatus() != kUrlLoaded) return false;
     BrowserWindow* window = DocumentBase::GetWindow();
-    if (window && KeepsStoredContent(window->GetType())) return false;
+    if (window && window->ShowsStoredContent()) return false;
     // Offline, the stored copy is all there is.
     if (IntegerPrefOrDefault(kPrefOfflineMode) && !IsFileUrl(url)) return false;
     // Only a page of markup uses resources of its own; a text or image

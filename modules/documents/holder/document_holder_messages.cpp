@@ -135,7 +135,7 @@ int DocumentHolder::OnUrlHeaderLoaded(UrlRecord* record, int header_flag) {
     int action = viewer_action_;
     bool shown_action = action == kActionShow || action == kActionShowThroughHandler;
     if (IntegerPrefOrDefault(kPrefSuppressExternalEmbeds) && action != 1 && !shown_action && window_ &&
-        (window_->GetType() == 6 || window_->GetType() == 8 || window_->UrlFlag())) {
+        window_->ShowsMessageContent()) {
         immediate_document_ = 0;
         return 0;
     }

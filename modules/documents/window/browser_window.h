@@ -164,6 +164,12 @@ public:
     int ShowImages() const { return show_images_; }
     int LoadImages() const { return load_images_; }
     int UrlFlag() const { return url_flag_; }
+    // Windows of types 6 and 8 show content handed to them with the
+    // resources stored for it, without a history of their own (6 keeps one
+    // entry, 8 none).
+    bool ShowsStoredContent() const { return type_ == 6 || type_ == 8; }
+    // Such a window, or one showing a part of a MIME message.
+    bool ShowsMessageContent() const { return ShowsStoredContent() || url_flag_ != 0; }
     void SetUrlFlag(bool mime_part) {
         url_flag_ = mime_part;
         url_flag_clear_ = !mime_part;
