@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace velka {
 namespace {
@@ -84,6 +85,12 @@ TEST(WidthConversion, HeapCopies) {
     std::free(encoded);
     const char16_t lone[] = {u'a', 0xD800, 0};
     EXPECT_EQ(UniToMultiByteDup(lone), nullptr);
+}
+
+TEST(WidthConversion, StringCopiesKeepEveryByteAsItsUnit) {
+    EXPECT_EQ(WidenedString("bytes\xE9\xFF"), u"bytes\u00E9\u00FF");
+    EXPECT_EQ(WidenedString(std::string_view("a\0b", 3)), std::u16string(u"a\0b", 3));
+    EXPECT_EQ(WidenedString(""), u"");
 }
 
 }  // namespace

@@ -122,6 +122,13 @@ char16_t* WidenDup(const char* bytes) {
     return copy;
 }
 
+std::u16string WidenedString(std::string_view bytes) {
+    std::u16string wide;
+    wide.reserve(bytes.size());
+    for (const char byte : bytes) wide += static_cast<char16_t>(static_cast<unsigned char>(byte));
+    return wide;
+}
+
 char16_t* MultiByteToUniDup(const char* bytes) {
     if (!bytes) return nullptr;
     int length = CStringLength(bytes);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace velka {
 
 // Copies between 16-bit and 8-bit text. Narrowing keeps the low 8 bits of
@@ -34,6 +37,8 @@ int UniStrLCpy(char16_t* buffer, const char16_t* text, int size);
 // free); null for null or when out of memory.
 char* NarrowDup(const char16_t* text);
 char16_t* WidenDup(const char* bytes);
+// A 16-bit copy as a string.
+[[nodiscard]] std::u16string WidenedString(std::string_view bytes);
 // New copies through the host's multibyte code page, UTF-8 (release with
 // free); null when the text does not convert (invalid UTF-8, unpaired
 // surrogates) or when out of memory.

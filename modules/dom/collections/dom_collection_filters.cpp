@@ -1,7 +1,9 @@
 #include "dom/collections/dom_collection_filters.h"
 
 #include <new>
+#include <string_view>
 
+#include "core/text/ascii.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
@@ -18,17 +20,10 @@ bool IsElement(const MarkupElement* node) {
     return type != kElementRoot && (type < kElementText || type >= kElementUnknown);
 }
 
-char16_t FoldAscii(char16_t c) {
-    return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c;
-}
-
 bool SameText(const char16_t* text, const std::u16string& other, bool exact) {
     if (!text) return false;
-    std::size_t i = 0;
-    for (; i < other.size() && text[i]; ++i) {
-        if (exact ? text[i] != other[i] : FoldAscii(text[i]) != FoldAscii(other[i])) return false;
-    }
-    return i == other.size() && !text[i];
+    const std::u16string_view own(text);
+    return exact ? own == other : EqualIgnoringAsciiCase(own, other);
 }
 
 bool HasAttribute(const MarkupElement* node, int key) {
@@ -39,9 +34,9 @@ bool HasAttribute(const MarkupElement* node, int key) {
 // STYLESHEET" or "STYLESHEET ALTERNATE", in any case.
 bool IsStyleSheetRel(const char16_t* rel) {
     if (!rel) return false;
-    std::u16string folded;
-    for (; *rel; ++rel) folded += FoldAscii(*rel);
-    return folded == u"STYLESHEET" || folded == u"ALTERNATE STYLESHEET" || folded == u"STYLESHEET ALTERNATE";
+    const std::u16string_view text(rel);
+    return EqualIgnoringAsciiCase(text, "stylesheet") || EqualIgnoringAsciiCase(text, "alternate stylesheet") ||
+           EqualIgnoringAsciiCase(text, "stylesheet alternate");
 }
 
 // The test of the HTML kinds (4 and above) for an HTML element of the type;

@@ -20,9 +20,9 @@ namespace velka {
 namespace {
 
 enum CollectionMethod : int32_t {
-    kItem = 0,
-    kNamedItem = 1,
-    kTags = 2,
+    kCollectionItem = 0,
+    kCollectionNamedItem = 1,
+    kCollectionTags = 2,
 };
 
 // A canonical decimal index ("0", "12"; not "012" or "1.0"), else -1.
@@ -45,9 +45,9 @@ unsigned CallCollectionMethod(DomObject* self, HostValue* arguments, int32_t cou
     if (!DomIsOfType(self, kDomNodeList) || !DomCheckArguments("s", count, arguments)) return kCallValue;
     auto* collection = static_cast<DomHtmlCollection*>(self);
     switch (method) {
-        case kItem:
+        case kCollectionItem:
             return collection->Call(nullptr, arguments, count, result, runtime);
-        case kNamedItem: {
+        case kCollectionNamedItem: {
             const int found = collection->GetName(arguments[0].payload.string, result, nullptr, runtime);
             if (found == kGetNotFound) {
                 *result = HostValue::Null();
@@ -70,9 +70,9 @@ unsigned CallCollectionMethod(DomObject* self, HostValue* arguments, int32_t cou
 }  // namespace
 
 const DomValuedMethodRow kCollectionMethods[] = {
-    {CallCollectionMethod, kItem, "item", "s-"},
-    {CallCollectionMethod, kNamedItem, "namedItem", "s-"},
-    {CallCollectionMethod, kTags, "tags", "s-"},
+    {CallCollectionMethod, kCollectionItem, "item", "s-"},
+    {CallCollectionMethod, kCollectionNamedItem, "namedItem", "s-"},
+    {CallCollectionMethod, kCollectionTags, "tags", "s-"},
     {nullptr, 0, nullptr, nullptr},
 };
 
@@ -318,7 +318,7 @@ int DomHtmlCollection::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGl
 
 int DomHtmlCollection::PutAtom(int atom, HostValue* value, ScriptObject*, ScriptGlobalContext*) {
     if (atom != kAtomLength) return kPutNotHandled;
-    return DomThrowExceptionForPut(this, DomExceptionCode::kNoModificationAllowed, value);
+    return DomRefuseReadOnlyPut(this, value);
 }
 
 void DomHtmlCollection::GcTrace() {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/status.h"
+#include "core/text/width_conversion.h"
 #include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
 #include "dom/environment/document_scripting.h"
@@ -29,12 +30,6 @@ enum LocationMethod : int32_t {
     kReload = 3,
     kToString = 4,
 };
-
-std::u16string Widen(const char* text) {
-    std::u16string out;
-    for (; text && *text; ++text) out += static_cast<char16_t>(static_cast<unsigned char>(*text));
-    return out;
-}
 
 bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
@@ -85,7 +80,8 @@ LocationParts SplitLocation(const UrlHandle& url) {
     // its own name).
     if (const std::size_t colon = whole.find(u':'); colon != std::u16string::npos && name.GetSchemeName())
         parts.protocol = whole.substr(0, colon + 1);
-    parts.host = Widen(name.GetHostName());
+    const char* host = name.GetHostName();
+    parts.host = WidenedString(host ? host : "");
     if (const int port = name.GetWrittenPort(); port != 0) {
         for (int rest = port; rest; rest /= 10) parts.port.insert(parts.port.begin(), static_cast<char16_t>(u'0' + rest % 10));
     }

@@ -8,6 +8,7 @@
 #include "core/prefs/preference_store.h"
 #include "core/prefs/string_pref_table.h"
 #include "core/status.h"
+#include "core/text/width_conversion.h"
 #include "documents/document/top_level_document.h"
 #include "dom/environment/document_scripting.h"
 #include "dom/object/dom_atoms.h"
@@ -32,12 +33,6 @@ constexpr uint32_t kMimeTypesIndex = 38;
 constexpr uint32_t kPluginsIndex = 54;
 // The longest User-Agent text scripts read.
 constexpr int kLongestUserAgent = 1024;
-
-std::u16string Widen(std::string_view text) {
-    std::u16string out;
-    for (const char c : text) out += static_cast<char16_t>(static_cast<unsigned char>(c));
-    return out;
-}
 
 const char16_t* PrefText(StringPref pref) {
     const char16_t* text = GlobalPreferenceStore ? GlobalPreferenceStore->GetStringPrefText(pref) : nullptr;
@@ -92,7 +87,7 @@ public:
     }
     int PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) override {
         if (GetAtom(atom, nullptr, origin, runtime) != kGetFound) return kPutNotHandled;
-        return DomThrowExceptionForPut(this, DomExceptionCode::kNoModificationAllowed, value);
+        return DomRefuseReadOnlyPut(this, value);
     }
 
 private:
@@ -254,7 +249,7 @@ int DomNavigator::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGlobalC
             if (!out) return kGetFound;
             try {
                 const std::string text = UserAgentFor(document);
-                DomSetReturnText(out, Widen(atom == kAtomUserAgent ? text : UserAgentVersionPart(text)));
+                DomSetReturnText(out, WidenedString(atom == kAtomUserAgent ? text : UserAgentVersionPart(text)));
             } catch (const std::bad_alloc&) {
                 return kGetNoMemory;
             }
@@ -316,7 +311,7 @@ int DomScreen::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGlobalCont
 
 int DomScreen::PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) {
     if (GetAtom(atom, nullptr, origin, runtime) != kGetFound) return kPutNotHandled;
-    return DomThrowExceptionForPut(this, DomExceptionCode::kNoModificationAllowed, value);
+    return DomRefuseReadOnlyPut(this, value);
 }
 
 const DomMethodRow kNavigatorMethods[] = {

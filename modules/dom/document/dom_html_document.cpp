@@ -8,6 +8,7 @@
 #include "core/prefs/network_prefs.h"
 #include "core/prefs/preference_store.h"
 #include "core/status.h"
+#include "core/text/width_conversion.h"
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
@@ -77,13 +78,7 @@ int ColourAttribute(int atom) {
     }
 }
 
-std::u16string Widen(const char* text) {
-    std::u16string out;
-    for (; text && *text; ++text) out += static_cast<char16_t>(static_cast<unsigned char>(*text));
-    return out;
-}
-
-bool ReadOnly(int atom) {
+bool IsReadOnlyProperty(int atom) {
     switch (atom) {
         case kAtomActiveElement:
         case kAtomURL:
@@ -350,7 +345,7 @@ int DomHtmlDocument::GetAtom(int atom, HostValue* out, ScriptObject* origin, Scr
                 try {
                     cookies = GlobalUrlManager->Cookies().GetCookiesForUrl(document->Url().Record(), lowest, highest,
                                                                            false, false, password, false);
-                    DomSetReturnText(out, Widen(cookies));
+                    DomSetReturnText(out, WidenedString(cookies ? cookies : ""));
                 } catch (...) {
                     return kGetNoMemory;
                 }
@@ -387,7 +382,7 @@ int DomHtmlDocument::GetAtom(int atom, HostValue* out, ScriptObject* origin, Scr
 }
 
 int DomHtmlDocument::PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) {
-    if (ReadOnly(atom)) return DomThrowExceptionForPut(this, DomExceptionCode::kNoModificationAllowed, value);
+    if (IsReadOnlyProperty(atom)) return DomRefuseReadOnlyPut(this, value);
     TopLevelDocument* document = PageOf(this);
     switch (atom) {
         case kAtomTitle:

@@ -1,9 +1,11 @@
 #include "dom/element/dom_attr.h"
 
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "core/status.h"
+#include "core/text/ascii.h"
 #include "core/text/uni_string.h"
 #include "doctree/element/markup_element.h"
 #include "dom/element/dom_element.h"
@@ -15,16 +17,9 @@ namespace velka {
 
 namespace {
 
-char16_t FoldAscii(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
 bool SameName(const std::u16string& own, const char16_t* other, bool exact) {
-    std::size_t i = 0;
-    for (; i < own.size() && other[i]; ++i) {
-        if (exact ? own[i] != other[i] : FoldAscii(own[i]) != FoldAscii(other[i])) return false;
-    }
-    return i == own.size() && !other[i];
+    const std::u16string_view theirs(other);
+    return exact ? own == theirs : EqualIgnoringAsciiCase(own, theirs);
 }
 
 }  // namespace
@@ -191,7 +186,7 @@ int DomAttr::PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlo
         case kAtomName:
         case kAtomOwnerElement:
         case kAtomSpecified:
-            return DomThrowExceptionForPut(this, DomExceptionCode::kNoModificationAllowed, value);
+            return DomRefuseReadOnlyPut(this, value);
         case kAtomValue:
         case kAtomNodeValue: {
             if (value->type != kHostString) return kPutNeedsString;

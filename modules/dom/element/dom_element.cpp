@@ -285,7 +285,7 @@ int DomElement::PutAtom(int atom, HostValue* value, ScriptObject* origin, Script
             return status < 0 ? kPutNotHandled : kPutDone;
         }
         case kAtomTagName:
-            return DomThrowExceptionForPut(this, DomExceptionCode::kNoModificationAllowed, value);
+            return DomRefuseReadOnlyPut(this, value);
         default:
             return DomNode::PutAtom(atom, value, origin, runtime);
     }

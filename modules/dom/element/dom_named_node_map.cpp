@@ -24,7 +24,7 @@ enum MapMethod : int32_t {
     kRemoveNamedItemNs = 3,
     kSetNamedItem = 4,
     kSetNamedItemNs = 5,
-    kItem = 6,
+    kMapItem = 6,
 };
 
 constexpr const char* kSignatures[] = {"s", "s", "ss", "ss", "o", "o", "n"};
@@ -63,7 +63,7 @@ unsigned CallMapMethod(DomObject* self, HostValue* arguments, int32_t count, Hos
     DomAttr* attr = nullptr;
     int status = kStatusOk;
     switch (method) {
-        case kItem: {
+        case kMapItem: {
             const double index = std::trunc(arguments[0].payload.number);
             if (index >= 0 && index < 2147483647.0) status = AttrAt(element, static_cast<int>(index), attr);
             if (status == kStatusOk && !attr) {
@@ -116,7 +116,7 @@ const DomValuedMethodRow kNamedNodeMapMethods[] = {
     {CallMapMethod, kRemoveNamedItemNs, "removeNamedItemNS", "ss-"},
     {CallMapMethod, kSetNamedItem, "setNamedItem", "-"},
     {CallMapMethod, kSetNamedItemNs, "setNamedItemNS", "-"},
-    {CallMapMethod, kItem, "item", "n-"},
+    {CallMapMethod, kMapItem, "item", "n-"},
     {nullptr, 0, nullptr, nullptr},
 };
 
@@ -176,7 +176,7 @@ int DomNamedNodeMap::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGlob
 
 int DomNamedNodeMap::PutAtom(int atom, HostValue* value, ScriptObject*, ScriptGlobalContext*) {
     if (atom != kAtomLength) return kPutNotHandled;
-    return DomThrowExceptionForPut(this, DomExceptionCode::kNoModificationAllowed, value);
+    return DomRefuseReadOnlyPut(this, value);
 }
 
 void DomNamedNodeMap::GcTrace() {

@@ -310,8 +310,7 @@ int DomEvent::PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGl
         flags_ = set ? flags_ | bit : flags_ & ~bit;
         return kPutDone;
     }
-    if (GetAtom(atom, nullptr, origin, runtime) == kGetFound)
-        return DomThrowExceptionForPut(this, DomExceptionCode::kNoModificationAllowed, value);
+    if (GetAtom(atom, nullptr, origin, runtime) == kGetFound) return DomRefuseReadOnlyPut(this, value);
     return kPutNotHandled;
 }
 

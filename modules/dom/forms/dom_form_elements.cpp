@@ -83,10 +83,6 @@ int OptionIndexOf(const MarkupElement* select, const MarkupElement* option) {
     return -1;
 }
 
-int ReadOnlyPut(DomObject* object, HostValue* value) {
-    return DomThrowExceptionForPut(object, DomExceptionCode::kNoModificationAllowed, value);
-}
-
 int StatusAsPut(int status) {
     return status == kStatusOutOfMemory ? kPutNoMemory : kPutDone;
 }
@@ -159,7 +155,7 @@ int DomHtmlFormElement::GetAtom(int atom, HostValue* out, ScriptObject* origin, 
 }
 
 int DomHtmlFormElement::PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) {
-    if (atom == kAtomElements || atom == kAtomLength) return ReadOnlyPut(this, value);
+    if (atom == kAtomElements || atom == kAtomLength) return DomRefuseReadOnlyPut(this, value);
     return DomHtmlElement::PutAtom(atom, value, origin, runtime);
 }
 
@@ -377,7 +373,7 @@ int DomHtmlSelectElement::PutAtom(int atom, HostValue* value, ScriptObject* orig
         case kAtomOptions:
         case kAtomType:
         case kAtomForm:
-            return ReadOnlyPut(this, value);
+            return DomRefuseReadOnlyPut(this, value);
         default:
             return DomHtmlElement::PutAtom(atom, value, origin, runtime);
     }
@@ -470,7 +466,7 @@ int DomHtmlOptionElement::PutAtom(int atom, HostValue* value, ScriptObject* orig
     switch (atom) {
         case kAtomIndex:
         case kAtomForm:
-            return ReadOnlyPut(this, value);
+            return DomRefuseReadOnlyPut(this, value);
         case kAtomText:
             return ReplaceText(value);
         case kAtomSelected: {
@@ -542,7 +538,7 @@ int DomHtmlControlElement::PutAtom(int atom, HostValue* value, ScriptObject* ori
     const bool input = element->IsHtmlType(kTagInput);
     const bool text_area = element->IsHtmlType(kTagTextarea);
     const int input_type = input ? element->GetInputType() : 0;
-    if (atom == kAtomForm) return ReadOnlyPut(this, value);
+    if (atom == kAtomForm) return DomRefuseReadOnlyPut(this, value);
     if (atom == kAtomName && input) {
         if (value->type != kHostString) return kPutNeedsString;
         if (const int kept = KeepFormerName(element); kept < 0) return kPutNoMemory;
@@ -551,7 +547,8 @@ int DomHtmlControlElement::PutAtom(int atom, HostValue* value, ScriptObject* ori
         if (value->type != kHostBoolean) return kPutNeedsBoolean;
         return StatusAsPut(element->DomSetChecked(value->payload.boolean != 0));
     }
-    if (atom == kAtomType && (text_area || element->IsHtmlType(kTagButton))) return ReadOnlyPut(this, value);
+    if (atom == kAtomType && (text_area || element->IsHtmlType(kTagButton)))
+        return DomRefuseReadOnlyPut(this, value);
     if (atom == kAtomDefaultValue && text_area) return ReplaceText(value);
     if (atom == kAtomValue && input_type == kInputFile) return kPutDone;
     if (atom == kAtomValue && (text_area || input_type == kInputText || input_type == kInputPassword)) {
@@ -574,8 +571,8 @@ namespace {
 enum FormMethod : int32_t {
     kSubmit = 0,
     kReset = 1,
-    kItem = 2,
-    kNamedItem = 3,
+    kFormItem = 2,
+    kFormNamedItem = 3,
     kAdd = 4,
     kRemove = 5,
     kSelectText = 6,
@@ -603,11 +600,11 @@ unsigned CallFormMethod(DomObject* self, HostValue* arguments, int32_t count, Ho
     MarkupElement* element = form->GetMarkupElement();
     DocumentScripting* environment = form->Environment();
     TopLevelDocument* document = environment ? environment->GetDocument() : nullptr;
-    if (method == kItem || method == kNamedItem) {
+    if (method == kFormItem || method == kFormNamedItem) {
         DomHtmlCollection* elements = form->Elements();
         if (!elements) return kCallNoMemory;
         if (!DomCheckArguments("s", count, arguments)) return kCallValue;
-        const int found = method == kItem
+        const int found = method == kFormItem
                               ? elements->GetByNameOrIndex(arguments[0].payload.string, result, runtime)
                               : elements->GetName(arguments[0].payload.string, result, nullptr, runtime);
         if (found == kGetNotFound) *result = HostValue::Null();
@@ -645,7 +642,7 @@ unsigned CallSelectMethod(DomObject* self, HostValue* arguments, int32_t count, 
     if (method == kRemove) return object->Remove(arguments, count, result);
     DomHtmlCollection* options = object->Options();
     if (!options) return kCallNoMemory;
-    if (method == kItem) {
+    if (method == kFormItem) {
         if (!DomCheckArguments("n", count, arguments) || !(arguments[0].payload.number >= 0)) return kCallValue;
         const auto index = static_cast<uint32_t>(DomIntegerOf(arguments[0].payload.number));
         const int found = options->GetIndex(index, result, nullptr, runtime);
@@ -683,14 +680,18 @@ unsigned DomSelectControlText(DomObject* self, HostValue*, int32_t, HostValue* r
 }
 
 const DomValuedMethodRow kFormMethods[] = {
-    {CallFormMethod, kSubmit, "submit", "-"},   {CallFormMethod, kReset, "reset", "-"},
-    {CallFormMethod, kItem, "item", "s-"},      {CallFormMethod, kNamedItem, "namedItem", "s-"},
+    {CallFormMethod, kSubmit, "submit", "-"},
+    {CallFormMethod, kReset, "reset", "-"},
+    {CallFormMethod, kFormItem, "item", "s-"},
+    {CallFormMethod, kFormNamedItem, "namedItem", "s-"},
     {nullptr, 0, nullptr, nullptr},
 };
 
 const DomValuedMethodRow kSelectMethods[] = {
-    {CallSelectMethod, kAdd, "add", "-"},          {CallSelectMethod, kRemove, "remove", "-"},
-    {CallSelectMethod, kItem, "item", "n-"},       {CallSelectMethod, kNamedItem, "namedItem", "s-"},
+    {CallSelectMethod, kAdd, "add", "-"},
+    {CallSelectMethod, kRemove, "remove", "-"},
+    {CallSelectMethod, kFormItem, "item", "n-"},
+    {CallSelectMethod, kFormNamedItem, "namedItem", "s-"},
     {nullptr, 0, nullptr, nullptr},
 };
 

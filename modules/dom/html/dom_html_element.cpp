@@ -216,7 +216,7 @@ int DomHtmlElement::PutAtom(int atom, HostValue* value, ScriptObject* origin, Sc
             markup = false;
             break;
         case kAtomSourceIndex:
-            return DomThrowExceptionForPut(this, DomExceptionCode::kNoModificationAllowed, value);
+            return DomRefuseReadOnlyPut(this, value);
         default:
             if (const DomReflectedProperty* property = FindReflectedProperty(class_index_, atom))
                 return PutReflected(*property, value);

@@ -48,10 +48,6 @@ int ReturnLatin1(HostValue* out, const std::string& text) {
     return kGetFound;
 }
 
-int ReadOnly(DomNode* node, HostValue* value) {
-    return DomThrowExceptionForPut(node, DomExceptionCode::kNoModificationAllowed, value);
-}
-
 // The document a BODY or HTML element shows: the environment's document
 // when the element lies in it.
 TopLevelDocument* ViewOf(DomHtmlElement* element) {
@@ -201,7 +197,7 @@ int DomHtmlImageElement::GetAtom(int atom, HostValue* out, ScriptObject* origin,
 }
 
 int DomHtmlImageElement::PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) {
-    if (atom == kAtomComplete) return ReadOnly(this, value);
+    if (atom == kAtomComplete) return DomRefuseReadOnlyPut(this, value);
     if (atom != kAtomLowsrc) return DomHtmlElement::PutAtom(atom, value, origin, runtime);
     if (value->type != kHostString) return kPutNeedsString;
     return SetAttribute(u"lowsrc", -2, value->payload.string) == kStatusOutOfMemory ? kPutNoMemory : kPutDone;
@@ -213,7 +209,7 @@ int DomHtmlMapElement::GetAtom(int atom, HostValue* out, ScriptObject* origin, S
 }
 
 int DomHtmlMapElement::PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) {
-    if (atom == kAtomAreas) return ReadOnly(this, value);
+    if (atom == kAtomAreas) return DomRefuseReadOnlyPut(this, value);
     return DomHtmlElement::PutAtom(atom, value, origin, runtime);
 }
 
@@ -347,7 +343,7 @@ int DomHtmlFrameElement::PutAtom(int atom, HostValue* value, ScriptObject* origi
         case kAtomContentDocument:
         case kAtomDocument:
         case kAtomContentWindow:
-            return ReadOnly(this, value);
+            return DomRefuseReadOnlyPut(this, value);
         case kAtomLocation: {
             DocumentScripting* environment = FramedEnvironment(this);
             if (DomObject* window = environment ? environment->GetWindow() : nullptr)

@@ -33,10 +33,6 @@ int IndexAnswer(HostValue* out, int index) {
     return kGetFound;
 }
 
-int ReadOnly(DomNode* node, HostValue* value) {
-    return DomThrowExceptionForPut(node, DomExceptionCode::kNoModificationAllowed, value);
-}
-
 // Makes an HTML element of the tag and inserts it; 0, -1 without tree,
 // -2.
 int MakeChildElement(DomNode* owner, MarkupElement* container, const char16_t* tag, MarkupElement* before,
@@ -185,7 +181,7 @@ int DomHtmlTableElement::PutAtom(int atom, HostValue* value, ScriptObject* origi
             return PutPart(kTagTfoot, value);
         case kAtomRows:
         case kAtomTBodies:
-            return ReadOnly(this, value);
+            return DomRefuseReadOnlyPut(this, value);
         default:
             return DomHtmlElement::PutAtom(atom, value, origin, runtime);
     }
@@ -199,7 +195,7 @@ int DomHtmlTableSectionElement::GetAtom(int atom, HostValue* out, ScriptObject* 
 
 int DomHtmlTableSectionElement::PutAtom(int atom, HostValue* value, ScriptObject* origin,
                                         ScriptGlobalContext* runtime) {
-    if (atom == kAtomRows) return ReadOnly(this, value);
+    if (atom == kAtomRows) return DomRefuseReadOnlyPut(this, value);
     return DomHtmlElement::PutAtom(atom, value, origin, runtime);
 }
 
@@ -221,7 +217,8 @@ int DomHtmlTableRowElement::GetAtom(int atom, HostValue* out, ScriptObject* orig
 }
 
 int DomHtmlTableRowElement::PutAtom(int atom, HostValue* value, ScriptObject* origin, ScriptGlobalContext* runtime) {
-    if (atom == kAtomCells || atom == kAtomRowIndex || atom == kAtomSectionRowIndex) return ReadOnly(this, value);
+    if (atom == kAtomCells || atom == kAtomRowIndex || atom == kAtomSectionRowIndex)
+        return DomRefuseReadOnlyPut(this, value);
     return DomHtmlElement::PutAtom(atom, value, origin, runtime);
 }
 
@@ -234,7 +231,7 @@ int DomHtmlTableCellElement::GetAtom(int atom, HostValue* out, ScriptObject* ori
 
 int DomHtmlTableCellElement::PutAtom(int atom, HostValue* value, ScriptObject* origin,
                                      ScriptGlobalContext* runtime) {
-    if (atom == kAtomCellIndex) return ReadOnly(this, value);
+    if (atom == kAtomCellIndex) return DomRefuseReadOnlyPut(this, value);
     return DomHtmlElement::PutAtom(atom, value, origin, runtime);
 }
 

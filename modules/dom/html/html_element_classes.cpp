@@ -16,7 +16,7 @@ namespace {
 using K = DomHtmlKind;
 
 // Sorted by element type, searched by halving.
-constexpr DomHtmlClassRow kClassRows[] = {
+constexpr DomHtmlClassRow kElementClassRows[] = {
     {kTagA, kHtmlClassAnchor, K::kAnchor},
     {kTagP, kHtmlClassParagraph, K::kPlain},
     {kTagQ, kHtmlClassQuote, K::kPlain},
@@ -85,8 +85,8 @@ constexpr DomHtmlClassRow kClassRows[] = {
 };
 
 constexpr bool RowsSorted() {
-    for (std::size_t i = 1; i < std::size(kClassRows); ++i)
-        if (kClassRows[i - 1].element_type >= kClassRows[i].element_type) return false;
+    for (std::size_t i = 1; i < std::size(kElementClassRows); ++i)
+        if (kElementClassRows[i - 1].element_type >= kElementClassRows[i].element_type) return false;
     return true;
 }
 static_assert(RowsSorted(), "the class table is searched by halving");
@@ -250,8 +250,8 @@ const Properties kReflected[kHtmlClassCount] = {
 }  // namespace
 
 const DomHtmlClassRow* FindHtmlClassRow(int element_type) {
-    const auto* end = std::end(kClassRows);
-    const auto* found = std::lower_bound(std::begin(kClassRows), end, element_type,
+    const auto* end = std::end(kElementClassRows);
+    const auto* found = std::lower_bound(std::begin(kElementClassRows), end, element_type,
                                          [](const DomHtmlClassRow& row, int type) { return row.element_type < type; });
     return found != end && found->element_type == element_type ? found : nullptr;
 }

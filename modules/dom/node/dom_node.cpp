@@ -285,8 +285,7 @@ int DomNode::GetAtom(int atom, HostValue* out, ScriptObject*, ScriptGlobalContex
 
 int DomNode::PutAtom(int atom, HostValue* value, ScriptObject*, ScriptGlobalContext*) {
     if (atom == kAtomNodeValue || atom == kAtomPrefix) return kPutDone;
-    if (IsReadOnlyNodeAtom(atom))
-        return DomThrowExceptionForPut(this, DomExceptionCode::kNoModificationAllowed, value);
+    if (IsReadOnlyNodeAtom(atom)) return DomRefuseReadOnlyPut(this, value);
     return kPutNotHandled;
 }
 

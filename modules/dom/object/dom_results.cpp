@@ -94,6 +94,10 @@ int DomThrowExceptionForPut(HostObject* object, DomExceptionCode code, HostValue
                                                                                         : kPutNoMemory;
 }
 
+int DomRefuseReadOnlyPut(HostObject* object, HostValue* out) {
+    return DomThrowExceptionForPut(object, DomExceptionCode::kNoModificationAllowed, out);
+}
+
 unsigned DomThrowEventExceptionForCall(HostObject* object, int code, HostValue* out) {
     return MakeException(object, "EventException", "UNSPECIFIED_EVENT_TYPE_ERR", code, out) ? kCallException
                                                                                             : kCallNoMemory;

@@ -52,6 +52,9 @@ void DomSetReturnObject(HostValue* out, HostObject* object);
 // or kCallNoMemory (kPutNoMemory) when it cannot be made.
 [[nodiscard]] unsigned DomThrowExceptionForCall(HostObject* object, DomExceptionCode code, HostValue* out);
 [[nodiscard]] int DomThrowExceptionForPut(HostObject* object, DomExceptionCode code, HostValue* out);
+// The put answer to a script that sets a read-only property: a
+// NO_MODIFICATION_ALLOWED_ERR DOMException.
+[[nodiscard]] int DomRefuseReadOnlyPut(HostObject* object, HostValue* out);
 [[nodiscard]] unsigned DomThrowEventExceptionForCall(HostObject* object, int code, HostValue* out);
 
 // Conversions between the answers of gets, calls and puts; a status of

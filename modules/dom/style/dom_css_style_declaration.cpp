@@ -74,8 +74,7 @@ std::u16string NumberText(double number) {
 // only a read-only refusal reaches the script.
 int PutResultOf(DomObject* object, int status, int code, HostValue* value) {
     if (status == kStatusOutOfMemory) return kPutNoMemory;
-    if (code == kStyleReadOnlyCode)
-        return DomThrowExceptionForPut(object, DomExceptionCode::kNoModificationAllowed, value);
+    if (code == kStyleReadOnlyCode) return DomRefuseReadOnlyPut(object, value);
     return kPutDone;
 }
 
@@ -92,7 +91,7 @@ enum StyleMethod : int32_t {
     kGetPropertyPriority = 2,
     kSetProperty = 3,
     kRemoveProperty = 4,
-    kItem = 5,
+    kStyleItem = 5,
 };
 
 constexpr const char* kRequired[] = {"s", "", "", "sss", "s", "n"};
@@ -198,7 +197,7 @@ int DomCssStyleDeclaration::GetAtom(int atom, HostValue* out, ScriptObject*, Scr
 }
 
 int DomCssStyleDeclaration::PutAtom(int atom, HostValue* value, ScriptObject*, ScriptGlobalContext*) {
-    if (atom == kAtomLength) return DomThrowExceptionForPut(this, DomExceptionCode::kNoModificationAllowed, value);
+    if (atom == kAtomLength) return DomRefuseReadOnlyPut(this, value);
     const PositionAtom* position = FindPositionAtom(atom);
     const int property = position ? StylePropertyOfName(position->property) : DomStyleAtomProperty(atom);
     if (property < 0) return kPutNotHandled;
@@ -235,7 +234,7 @@ const DomValuedMethodRow kStyleDeclarationMethods[] = {
     {CallStyleMethod, kGetPropertyPriority, "getPropertyPriority", "s-"},
     {CallStyleMethod, kSetProperty, "setProperty", "sss-"},
     {CallStyleMethod, kRemoveProperty, "removeProperty", "s-"},
-    {CallStyleMethod, kItem, "item", "n-"},
+    {CallStyleMethod, kStyleItem, "item", "n-"},
     {nullptr, 0, nullptr, nullptr},
 };
 

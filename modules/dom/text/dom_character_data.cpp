@@ -203,7 +203,7 @@ int DomCharacterData::PutAtom(int atom, HostValue* value, ScriptObject* origin,
             return status < 0 ? kPutNotHandled : kPutDone;
         }
         case kAtomLength:
-            return DomThrowExceptionForPut(this, DomExceptionCode::kNoModificationAllowed, value);
+            return DomRefuseReadOnlyPut(this, value);
         default:
             return DomNode::PutAtom(atom, value, origin, runtime);
     }
@@ -266,7 +266,7 @@ int DomProcessingInstruction::PutAtom(int atom, HostValue* value, ScriptObject* 
                                       ScriptGlobalContext* runtime) {
     switch (atom) {
         case kAtomTarget:
-            return DomThrowExceptionForPut(this, DomExceptionCode::kNoModificationAllowed, value);
+            return DomRefuseReadOnlyPut(this, value);
         case kAtomData:
         case kAtomNodeValue:
             return DomCharacterData::PutAtom(atom, value, origin, runtime);

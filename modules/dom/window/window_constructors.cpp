@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/status.h"
+#include "core/text/width_conversion.h"
 #include "dom/html/html_element_classes.h"
 #include "dom/object/dom_global_context.h"
 #include "dom/object/dom_results.h"
@@ -75,12 +76,8 @@ public:
     int SecurityCheck(ScriptGlobalContext*) override { return 1; }
 };
 
-std::u16string Wide(const char* text) {
-    return std::u16string(text, text + std::char_traits<char>::length(text));
-}
-
 void PutNumber(HostObject* object, const char* name, int value) {
-    if (object->PutEngineProperty(Wide(name).c_str(), HostValue::Number(value),
+    if (object->PutEngineProperty(WidenedString(name).c_str(), HostValue::Number(value),
                                   kAttributeReadOnly | kAttributeDontDelete) < 0)
         throw kStatusOutOfMemory;
 }
@@ -99,7 +96,7 @@ InterfaceObject* DefineInterface(DomWindow* window, DomGlobalContext* runtime, c
         if (!made->EngineObject()) delete made;
         throw kStatusOutOfMemory;
     }
-    if (window->PutEngineProperty(Wide(name).c_str(), HostValue::Object(made->EngineObject()), kAttributeDontEnum) < 0)
+    if (window->PutEngineProperty(WidenedString(name).c_str(), HostValue::Object(made->EngineObject()), kAttributeDontEnum) < 0)
         throw kStatusOutOfMemory;
     if (with_prototype &&
         (!prototype || made->PutEngineProperty(u"prototype", HostValue::Object(prototype), 0) < 0))
