@@ -7,15 +7,13 @@
 #include "core/allocation.h"
 #include "core/status.h"
 #include "failing_allocations.h"
+#include "uni_text_support.h"
 
 namespace velka {
 namespace {
 
 using testing::FailingAllocations;
-
-std::u16string Of(const UniText& text) {
-    return text.Text() ? std::u16string(text.Text()) : std::u16string(u"<null>");
-}
+using testing::Of;
 
 UniText Make(const char16_t* text) {
     UniText made;

@@ -25,7 +25,7 @@ StorePtr OpenStore(const std::string& path) {
     return StorePtr(store);
 }
 
-std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
+std::vector<std::uint8_t> ByteList(std::initializer_list<int> values) {
     return std::vector<std::uint8_t>(values.begin(), values.end());
 }
 
@@ -33,7 +33,7 @@ std::vector<std::uint8_t> Bytes(std::initializer_list<int> values) {
 TableList FiveTables(int base) {
     TableList tables;
     for (int at = 0; at < 5; ++at)
-        tables.push_back({std::string{'t', static_cast<char>('0' + at)}, Bytes({base + at})});
+        tables.push_back({std::string{'t', static_cast<char>('0' + at)}, ByteList({base + at})});
     return tables;
 }
 
@@ -168,7 +168,7 @@ TEST_F(CharTableStoreTest, MissingFileGivesAStoreWithoutTables) {
 }
 
 TEST_F(CharTableStoreTest, FindsNamesWithoutRegardToCase) {
-    StorePtr store = Write({{"zeta", Bytes({1})}, {"Alpha", Bytes({2, 3})}, {"mid", Bytes({4})}});
+    StorePtr store = Write({{"zeta", ByteList({1})}, {"Alpha", ByteList({2, 3})}, {"mid", ByteList({4})}});
     EXPECT_EQ(store->HasTable("ALPHA"), 1);
     EXPECT_EQ(store->HasTable("Zeta"), 1);
     EXPECT_EQ(store->HasTable("alph"), 0);
@@ -263,7 +263,7 @@ TEST_F(CharTableStoreTest, ReleasingForeignOrRepeatedPointersChangesNothing) {
 }
 
 TEST_F(CharTableStoreTest, OutOfMemoryFlushesTheCacheAndTriesAgain) {
-    StorePtr store = Write({{"small", Bytes({7})}, {"big", std::vector<std::uint8_t>(4000, 9)}});
+    StorePtr store = Write({{"small", ByteList({7})}, {"big", std::vector<std::uint8_t>(4000, 9)}});
     EXPECT_EQ(FirstByte(*store, "small"), 7);
     static int failures_left;
     SetAllocationFailureHook([](std::size_t size) { return size == 4000 && failures_left-- > 0; });
@@ -274,7 +274,7 @@ TEST_F(CharTableStoreTest, OutOfMemoryFlushesTheCacheAndTriesAgain) {
     EXPECT_EQ(FirstByte(*store, "small"), -1);  // flushed to make room
 
     test::WriteFile(
-        path_, test::TableFileBytes({{"small", Bytes({7})}, {"big", std::vector<std::uint8_t>(4000, 9)}}));
+        path_, test::TableFileBytes({{"small", ByteList({7})}, {"big", std::vector<std::uint8_t>(4000, 9)}}));
     store->FlushCache();
     failures_left = 2;
     static int reported_hard;
@@ -288,7 +288,7 @@ TEST_F(CharTableStoreTest, OutOfMemoryFlushesTheCacheAndTriesAgain) {
 }
 
 TEST_F(CharTableStoreTest, TruncatedFilesNeverGiveWrongData) {
-    const TableList tables = {{"first", Bytes({1, 2, 3})}, {"second", Bytes({4, 5})}};
+    const TableList tables = {{"first", ByteList({1, 2, 3})}, {"second", ByteList({4, 5})}};
     const std::vector<std::uint8_t> whole = test::TableFileBytes(tables);
     for (std::size_t length = 0; length < whole.size(); ++length) {
         SCOPED_TRACE(length);
@@ -305,7 +305,7 @@ TEST_F(CharTableStoreTest, TruncatedFilesNeverGiveWrongData) {
 }
 
 TEST_F(CharTableStoreTest, HostileEntriesAreRefused) {
-    std::vector<std::uint8_t> bytes = test::TableFileBytes({{"huge", Bytes({1, 2})}, {"far", Bytes({3})}});
+    std::vector<std::uint8_t> bytes = test::TableFileBytes({{"huge", ByteList({1, 2})}, {"far", ByteList({3})}});
     // "huge" claims 4 GB; "far" starts far past the end of the file.
     bytes[2] = bytes[3] = bytes[4] = bytes[5] = 0xFF;
     std::size_t far_offset = 2 + 4 + 1 + 4 + 4 + 4 + 1 + 3;
@@ -320,7 +320,7 @@ TEST_F(CharTableStoreTest, HostileEntriesAreRefused) {
 TEST_F(CharTableStoreTest, IndexMustEndWithinTheFirst65535Bytes) {
     TableList tables;
     for (int at = 0; at < 300; ++at)
-        tables.push_back({std::string(250, 'a') + std::to_string(at), Bytes({at & 0xFF})});
+        tables.push_back({std::string(250, 'a') + std::to_string(at), ByteList({at & 0xFF})});
     StorePtr store = Write(tables);
     EXPECT_EQ(store->IsLoaded(), 0);
     EXPECT_EQ(FirstByte(*store, tables[0].first.c_str()), -1);

@@ -43,12 +43,7 @@ std::unique_ptr<CharsetEncoder> Encoder(const char* name) {
     return std::unique_ptr<CharsetEncoder>(CharsetEncoder::Create(name));
 }
 
-struct DecodeCase {
-    const char* charset;
-    const char* input;  // hex bytes
-    std::u16string expected;
-    int invalid;
-};
+using test::DecodeCase;
 
 TEST_F(CjkConvertersTest, DecodersFollowTheirRulesWhereverTheInputIsSplit) {
     const DecodeCase cases[] = {
@@ -96,12 +91,7 @@ TEST_F(CjkConvertersTest, DecodersFollowTheirRulesWhereverTheInputIsSplit) {
     }
 }
 
-struct EncodeCase {
-    const char* charset;
-    std::u16string input;
-    const char* expected;  // hex bytes
-    int invalid;
-};
+using test::EncodeCase;
 
 TEST_F(CjkConvertersTest, EncodersFollowTheirRules) {
     const EncodeCase cases[] = {

@@ -28,4 +28,22 @@ Bytes Utf16Bytes(const std::u16string& text);
 std::u16string Utf16Text(const Bytes& bytes);
 std::string Hex(const Bytes& bytes);
 
+// A table row of a decoding: the bytes, the text they decode to and the
+// count of invalid sequences met.
+struct DecodeCase {
+    const char* charset;
+    const char* input;  // hex bytes
+    std::u16string expected;
+    int invalid;
+};
+
+// A table row of an encoding: the text, the bytes it encodes to and the
+// count of characters without a code.
+struct EncodeCase {
+    const char* charset;
+    std::u16string input;
+    const char* expected;  // hex bytes
+    int invalid;
+};
+
 }  // namespace velka::test

@@ -19,12 +19,7 @@ using test::Bytes;
 using test::HexBytes;
 using test::Utf16Bytes;
 
-struct DecodeCase {
-    const char* charset;
-    const char* input;  // hex bytes
-    std::u16string expected;
-    int invalid;
-};
+using test::DecodeCase;
 
 const DecodeCase kDecodeCases[] = {
     {"utf-8", "41 C3 A9 E2 82 AC F0 9F 98 80", u"A\u00e9\u20ac\U0001F600", 0},
@@ -81,12 +76,7 @@ TEST_P(DecodeTest, GivesTheSameTextHoweverTheInputIsSplit) {
 
 INSTANTIATE_TEST_SUITE_P(Unicode, DecodeTest, ::testing::ValuesIn(kDecodeCases));
 
-struct EncodeCase {
-    const char* charset;
-    std::u16string input;
-    const char* expected;  // hex bytes
-    int invalid;
-};
+using test::EncodeCase;
 
 const EncodeCase kEncodeCases[] = {
     {"utf-8", u"A\u00e9\u20ac\U0001F600", "41 C3 A9 E2 82 AC F0 9F 98 80", 0},

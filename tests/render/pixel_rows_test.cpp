@@ -47,7 +47,7 @@ TEST(PixelRowsTest, DirectColourPairs) {
     }
 }
 
-std::vector<std::uint8_t> Pixels(std::initializer_list<std::uint32_t> words) {
+std::vector<std::uint8_t> PixelBytes(std::initializer_list<std::uint32_t> words) {
     std::vector<std::uint8_t> bytes(words.size() * 4);
     std::memcpy(bytes.data(), words.begin(), bytes.size());
     return bytes;
@@ -70,17 +70,17 @@ TEST(PixelRowsTest, IndexedPairs) {
         {"1 to 8 keeps bits in place", 1, 8, {0xA0}, 8, -1, {0x80, 0, 0x20, 0, 0, 0, 0, 0}, 0},
         {"8 to 1 sets nonzero bytes", 8, 1, {0x80, 0, 0x20, 0, 0, 0, 0, 0}, 8, -1, {0xA0}, 0},
         {"8 to 1 partial byte", 8, 1, {1, 1, 0}, 3, -1, {0xC0}, 0},
-        {"1 to 32 looks up", 1, 32, {0x40}, 2, -1, Pixels({0xFF000000, 0xFFFF0000}), 0},
+        {"1 to 32 looks up", 1, 32, {0x40}, 2, -1, PixelBytes({0xFF000000, 0xFFFF0000}), 0},
         {"1 to 32 partial byte", 1, 32, {0xFF, 0x80}, 9, -1,
-         Pixels({0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000,
+         PixelBytes({0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFFFF0000,
                  0xFFFF0000}),
          0},
         {"4 to 4 copies", 4, 4, {0x12, 0x30}, 3, -1, {0x12, 0x30}, 0},
-        {"4 to 32 odd count", 4, 32, {0x23, 0x10}, 3, -1, Pixels({0xFF00FF00, 0xFF0000FF, 0xFFFF0000}), 0},
+        {"4 to 32 odd count", 4, 32, {0x23, 0x10}, 3, -1, PixelBytes({0xFF00FF00, 0xFF0000FF, 0xFFFF0000}), 0},
         {"8 to 4 packs", 8, 4, {1, 2, 3}, 3, -1, {0x12, 0x30}, 0},
         {"8 to 8 copies", 8, 8, {3, 2, 1}, 3, -1, {3, 2, 1}, 0},
-        {"8 to 32 transparent index", 8, 32, {1, 2}, 2, 2, Pixels({0xFFFF0000, 0}), 1},
-        {"8 to 32 without transparent index", 8, 32, {0}, 1, -1, Pixels({0xFF000000}), 0},
+        {"8 to 32 transparent index", 8, 32, {1, 2}, 2, 2, PixelBytes({0xFFFF0000, 0}), 1},
+        {"8 to 32 without transparent index", 8, 32, {0}, 1, -1, PixelBytes({0xFF000000}), 0},
         {"4 to 8 does nothing", 4, 8, {0x12}, 2, -1, {0xEE, 0xEE}, 0},
         {"8 to 16 does nothing", 8, 16, {1}, 1, -1, {0xEE, 0xEE}, 0},
     };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "css_dump.h"
 #include "css_parse_support.h"
 
 namespace velka {
@@ -13,8 +14,6 @@ struct ShorthandCase {
     // The quirks-mode result; "=" when it is the strict one.
     const char* quirks;
 };
-
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
 // Colours print as "long" (plain) or "color" (a named-colour reference);
 // url() addresses are left out until the URL manager resolves them, so an
@@ -223,9 +222,9 @@ TEST(CssShorthandTest, ShorthandsExpandIntoTheirLonghands) {
     CssParser::Mode quirks;
     quirks.quirks = true;
     for (const ShorthandCase& c : cases) {
-        EXPECT_EQ(DeclarationsDump(c.declaration), c.strict) << Narrow(c.declaration);
+        EXPECT_EQ(DeclarationsDump(c.declaration), c.strict) << Narrow(c.declaration.c_str());
         EXPECT_EQ(DeclarationsDump(c.declaration, quirks), std::string(c.quirks) == "=" ? c.strict : c.quirks)
-            << Narrow(c.declaration);
+            << Narrow(c.declaration.c_str());
     }
 }
 

@@ -9,7 +9,7 @@
 namespace velka {
 namespace {
 
-std::string Narrow(const std::u16string& text) {
+std::string ShownWithCodes(const std::u16string& text) {
     std::string out;
     for (char16_t unit : text) {
         if (unit < 0x80) {
@@ -101,7 +101,7 @@ std::string Dump(const std::u16string& input, int segment_size = 0) {
                 std::u16string text(static_cast<std::size_t>(value.length) + 1, u'\0');
                 source.CopyText(value.start, value.length, text.data());
                 out += "[";
-                out += Narrow(text.c_str());
+                out += ShownWithCodes(text.c_str());
                 out += "]";
                 break;
             }
@@ -172,10 +172,10 @@ TEST(CssTokenizerTest, TokenTable) {
         {u"\u00e9t\u00e9", "IDENT[<00E9>t<00E9>] EOI END"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Dump(c.input), c.tokens) << Narrow(c.input);
+        EXPECT_EQ(Dump(c.input), c.tokens) << ShownWithCodes(c.input);
         // The same text in segments of one and of three characters.
-        EXPECT_EQ(Dump(c.input, 1), c.tokens) << Narrow(c.input);
-        EXPECT_EQ(Dump(c.input, 3), c.tokens) << Narrow(c.input);
+        EXPECT_EQ(Dump(c.input, 1), c.tokens) << ShownWithCodes(c.input);
+        EXPECT_EQ(Dump(c.input, 3), c.tokens) << ShownWithCodes(c.input);
     }
 }
 
@@ -203,7 +203,7 @@ TEST(CssTokenizerTest, TextCopiesDecodeEscapes) {
         source.SetText(c.input.data(), static_cast<int>(c.input.size()));
         char16_t* copy = source.CopyTextAlloc(0, static_cast<int>(c.input.size()));
         ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(std::u16string(copy), c.copy) << Narrow(c.input);
+        EXPECT_EQ(std::u16string(copy), c.copy) << ShownWithCodes(c.input);
         Deallocate(copy);
     }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cascade_fixture.h"
+#include "css_dump.h"
 #include "style/declarations/css_declaration_list.h"
 #include "style/declarations/css_value_writer.h"
 #include "style/parser/css_parse_entry_points.h"
@@ -11,8 +12,6 @@ namespace velka {
 namespace {
 
 using CssValueWriterTest = CascadeFixture;
-
-std::string Narrow(const std::u16string& text) { return std::string(text.begin(), text.end()); }
 
 TEST_F(CssValueWriterTest, DeclarationsAreWrittenBackAsCss) {
     struct Case {
@@ -45,7 +44,7 @@ TEST_F(CssValueWriterTest, DeclarationsAreWrittenBackAsCss) {
         ASSERT_NE(list, nullptr);
         std::u16string text;
         EXPECT_EQ(WriteCssDeclarationList(list, text), 0);
-        EXPECT_EQ(Narrow(text), c.written) << Narrow(style);
+        EXPECT_EQ(Narrow(text.c_str()), c.written) << Narrow(style.c_str());
         list->Release();
     }
 }
@@ -53,13 +52,13 @@ TEST_F(CssValueWriterTest, DeclarationsAreWrittenBackAsCss) {
 TEST_F(CssValueWriterTest, TokensAndQuoting) {
     std::u16string out;
     WriteCssQuotedString(out, u"it's \"so\"");
-    EXPECT_EQ(Narrow(out), "\"it's \\\"so\\\"\"");
+    EXPECT_EQ(Narrow(out.c_str()), "\"it's \\\"so\\\"\"");
     out.clear();
     WriteCssNumber(out, 6, 277, true);
-    EXPECT_EQ(Narrow(out), " thick");
+    EXPECT_EQ(Narrow(out.c_str()), " thick");
     out.clear();
     WriteCssNumber(out, 2, 277, false);
-    EXPECT_EQ(Narrow(out), "") << "no keyword of that width";
+    EXPECT_EQ(Narrow(out.c_str()), "") << "no keyword of that width";
     EXPECT_TRUE(IsColorProperty(7));
     EXPECT_FALSE(IsColorProperty(8));
     std::u16string empty;

@@ -22,16 +22,11 @@
 namespace velka::test {
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(VELKA_SOURCE_DIR) / "tests/render/images/bmp";
-
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const std::filesystem::path kBmpFixtures = std::filesystem::path(VELKA_SOURCE_DIR) / "tests/render/images/bmp";
 
 std::vector<std::filesystem::path> Fixtures(const char* extension) {
     std::vector<std::filesystem::path> paths;
-    for (const auto& entry : std::filesystem::directory_iterator(kFixtures))
+    for (const auto& entry : std::filesystem::directory_iterator(kBmpFixtures))
         if (entry.path().extension() == extension) paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
     return paths;
@@ -52,7 +47,7 @@ TEST(BmpDecoderTest, FixturesDecodeWholeAndByteByByte) {
         std::vector<std::filesystem::path> paths = Fixtures(extension);
         ASSERT_GE(paths.size(), 12U) << extension;
         for (const std::filesystem::path& path : paths) {
-            std::vector<std::uint8_t> data = ReadFile(path);
+            std::vector<std::uint8_t> data = ReadImageFile(path);
             std::ifstream report(std::filesystem::path(path).replace_extension(".txt"));
             std::string expected{std::istreambuf_iterator<char>(report), std::istreambuf_iterator<char>()};
             const std::string name = path.filename().string();
@@ -85,7 +80,7 @@ TEST(BmpDecoderTest, FactoriesPeekTheSize) {
     BmpDecoderFactory bmp;
     IcoDecoderFactory ico;
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> data = ReadFile(kFixtures / c.file);
+        std::vector<std::uint8_t> data = ReadImageFile(kBmpFixtures / c.file);
         ImageDecoderFactory& factory = std::string(c.file).ends_with(".bmp") ? static_cast<ImageDecoderFactory&>(bmp) : ico;
         int width = 0;
         int height = 0;

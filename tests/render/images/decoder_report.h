@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,6 +13,12 @@
 #include "render/images/image_decoder.h"
 
 namespace velka::test {
+
+// A fixture file's bytes; empty when it cannot be read.
+inline std::vector<std::uint8_t> ReadImageFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 inline std::uint32_t Fnv(const std::uint32_t* pixels, int count) {
     std::uint32_t hash = 0x811C9DC5;

@@ -19,12 +19,7 @@
 
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(VELKA_SOURCE_DIR) / "tests/render/images/gif";
-
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const std::filesystem::path kGifFixtures = std::filesystem::path(VELKA_SOURCE_DIR) / "tests/render/images/gif";
 
 // Feeds the data in pieces of at most `piece` bytes.
 std::string Decode(const std::vector<std::uint8_t>& data, std::size_t piece) {
@@ -35,7 +30,7 @@ std::string Decode(const std::vector<std::uint8_t>& data, std::size_t piece) {
 
 std::vector<std::string> FixtureNames() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(kFixtures))
+    for (const auto& entry : std::filesystem::directory_iterator(kGifFixtures))
         if (entry.path().extension() == ".gif") names.push_back(entry.path().stem().string());
     std::sort(names.begin(), names.end());
     return names;
@@ -45,8 +40,8 @@ TEST(GifDecoderTest, FixturesDecodeWholeAndByteByByte) {
     std::vector<std::string> names = FixtureNames();
     ASSERT_GE(names.size(), 20U);
     for (const std::string& name : names) {
-        std::vector<std::uint8_t> data = ReadFile(kFixtures / (name + ".gif"));
-        std::ifstream report(kFixtures / (name + ".txt"));
+        std::vector<std::uint8_t> data = velka::test::ReadImageFile(kGifFixtures / (name + ".gif"));
+        std::ifstream report(kGifFixtures / (name + ".txt"));
         std::string expected{std::istreambuf_iterator<char>(report), std::istreambuf_iterator<char>()};
         EXPECT_EQ(Decode(data, data.size()), expected) << name << " fed whole";
         EXPECT_EQ(Decode(data, 1), expected) << name << " fed byte by byte";
@@ -98,7 +93,7 @@ TEST(GifDecoderTest, SizePeekTakesTheFirstFrameIntoAccount) {
         {"enlarged_screen_89a", 13, 1, 10, 10},
     };
     for (const Case& c : cases) {
-        std::vector<std::uint8_t> data = ReadFile(kFixtures / (std::string(c.name) + ".gif"));
+        std::vector<std::uint8_t> data = velka::test::ReadImageFile(kGifFixtures / (std::string(c.name) + ".gif"));
         int length = static_cast<int>(c.length ? c.length : data.size());
         int width = 0;
         int height = 0;

@@ -24,12 +24,7 @@
 namespace velka::test {
 namespace {
 
-const std::filesystem::path kFixtures = std::filesystem::path(VELKA_SOURCE_DIR) / "tests/render/images/png";
-
-std::vector<std::uint8_t> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+const std::filesystem::path kPngFixtures = std::filesystem::path(VELKA_SOURCE_DIR) / "tests/render/images/png";
 
 // What libpng reads from a file as 0xAARRGGBB pixels, with the file's gAMA
 // correction for the display gamma of 2.2.
@@ -91,7 +86,7 @@ struct Fixture {
 
 std::vector<Fixture> ReadFixtureList() {
     std::vector<Fixture> fixtures;
-    std::ifstream list(kFixtures / "fixtures.txt");
+    std::ifstream list(kPngFixtures / "fixtures.txt");
     Fixture fixture;
     while (list >> fixture.name >> fixture.result >> fixture.reference >> fixture.min_rows) fixtures.push_back(fixture);
     return fixtures;
@@ -101,10 +96,10 @@ TEST(PngDecoderTest, FixturesDecodeToLibpngsPixelsWholeAndByteByByte) {
     std::vector<Fixture> fixtures = ReadFixtureList();
     ASSERT_GE(fixtures.size(), 80U);
     for (const Fixture& fixture : fixtures) {
-        std::vector<std::uint8_t> data = ReadFile(kFixtures / (fixture.name + ".png"));
+        std::vector<std::uint8_t> data = ReadImageFile(kPngFixtures / (fixture.name + ".png"));
         Reference reference;
         if (fixture.reference != "-") {
-            reference = ReadWithLibpng(kFixtures / (fixture.reference + ".png"));
+            reference = ReadWithLibpng(kPngFixtures / (fixture.reference + ".png"));
             ASSERT_GT(reference.width, 0) << fixture.reference << " is no file libpng reads";
         }
         for (std::size_t piece : {data.size(), std::size_t{1}}) {
@@ -141,7 +136,7 @@ TEST(PngDecoderTest, FixturesDecodeToLibpngsPixelsWholeAndByteByByte) {
 TEST(PngDecoderTest, FrameReportsSourceDepthAndAlpha) {
     CanvasListener canvas;
     PngDecoder decoder(&canvas);
-    std::vector<std::uint8_t> data = ReadFile(kFixtures / "filter_none_rgba_16.png");
+    std::vector<std::uint8_t> data = ReadImageFile(kPngFixtures / "filter_none_rgba_16.png");
     ASSERT_EQ(FeedInPieces(decoder, data, data.size()), 0);
     EXPECT_EQ(canvas.info.bits_per_pixel, 64);
     EXPECT_EQ(canvas.info.alpha, 1);
@@ -151,8 +146,8 @@ TEST(PngDecoderTest, FrameReportsSourceDepthAndAlpha) {
 // After its first pass an Adam7 picture shows as 8 x 8 blocks, each the
 // colour its top left pixel has in the finished picture.
 TEST(PngDecoderTest, FirstAdam7PassShowsEightByEightBlocks) {
-    std::vector<std::uint8_t> data = ReadFile(kFixtures / "adam7_blocks.png");
-    Reference reference = ReadWithLibpng(kFixtures / "adam7_blocks.png");
+    std::vector<std::uint8_t> data = ReadImageFile(kPngFixtures / "adam7_blocks.png");
+    Reference reference = ReadWithLibpng(kPngFixtures / "adam7_blocks.png");
     ASSERT_EQ(reference.width, 40);
     CanvasListener canvas;
     PngDecoder decoder(&canvas);
@@ -169,7 +164,7 @@ TEST(PngDecoderTest, FirstAdam7PassShowsEightByEightBlocks) {
 }
 
 TEST(PngDecoderTest, FactorySniffsAndPeeks) {
-    std::vector<std::uint8_t> data = ReadFile(kFixtures / "rgb_8.png");
+    std::vector<std::uint8_t> data = ReadImageFile(kPngFixtures / "rgb_8.png");
     PngDecoderFactory factory;
     EXPECT_EQ(factory.Sniff(data.data(), 7), -1);
     EXPECT_EQ(factory.Sniff(data.data(), 8), 1);
