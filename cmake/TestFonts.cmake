@@ -5,6 +5,11 @@
 # every installed font: only the tests' environment names this
 # configuration.
 #
+# Beside them the tests see "Ahem", the box font the CSS 2.1 reftests draw
+# with, which no package ships: tools/test_fonts/make_ahem_font.py writes it
+# at build time (target velka_test_fonts, which every test program depends
+# on).
+#
 # Sets VELKA_TEST_ENVIRONMENT to "FONTCONFIG_FILE=<the configuration>" (empty
 # when the packages' files cannot be listed, with a warning).
 
@@ -30,6 +35,16 @@ function(velka_write_test_fontconfig)
     string(REPLACE "\n" ";" package_files "${package_files}")
 
     set(folder ${PROJECT_BINARY_DIR}/test-fonts)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    set(made_font ${folder}/made/Ahem.ttf)
+    set(font_maker ${PROJECT_SOURCE_DIR}/tools/test_fonts/make_ahem_font.py)
+    add_custom_command(OUTPUT ${made_font}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}/made
+        COMMAND ${Python3_EXECUTABLE} ${font_maker} ${made_font}
+        DEPENDS ${font_maker}
+        COMMENT "Writing the test font Ahem")
+    add_custom_target(velka_test_fonts ALL DEPENDS ${made_font})
+
     file(REMOVE_RECURSE ${folder}/files)
     file(MAKE_DIRECTORY ${folder}/files)
     set(rule_files "")
@@ -55,6 +70,7 @@ function(velka_write_test_fontconfig)
         "<!-- Written by cmake/TestFonts.cmake: the fonts of ${package_names} only. -->\n"
         "<fontconfig>\n"
         "  <dir>${folder}/files</dir>\n"
+        "  <dir>${folder}/made</dir>\n"
         "  <cachedir>${folder}/cache</cachedir>\n"
         "${rules}"
         "</fontconfig>\n")

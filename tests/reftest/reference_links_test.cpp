@@ -55,7 +55,9 @@ TEST(FailureReason, TheFolderAndTheMarkupNameTheReason) {
     };
     const Case cases[] = {
         {"tables/t-001.xht", "<table></table>", "tables"},
-        {"box/b-001.xht", "<style>div { font-family: Ahem }</style><table/>", "fonts (Ahem)"},
+        // The tests have their box font: a test drawing with it fails for
+        // what else it uses.
+        {"box/b-001.xht", "<style>div { font-family: Ahem }</style><table/>", "tables"},
         {"box/b-002.xht", "<div style='float: left'>x</div>", "floats"},
         {"visuren/v-003.xht", "<div style='position:absolute'>x</div>", "positioning"},
         {"colors/c-004.xht", "<img src='support/green.png'/>", "images"},

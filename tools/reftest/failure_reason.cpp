@@ -19,7 +19,6 @@ struct Clue {
 
 // In order: the first clue that fits gives the reason.
 constexpr Clue kClues[] = {
-    {"", {"ahem"}, "fonts (Ahem)"},
     {"tables", {"display:table", "display:inline-table", "<table"}, "tables"},
     {"floats", {"float:left", "float:right"}, "floats"},
     {"floats-clear", {}, "floats"},
