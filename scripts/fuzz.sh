@@ -11,6 +11,9 @@
 # BUILD_DIR is the clang build folder (default build-fuzz); JOBS the build's
 # parallel jobs (default: the number of processors); FUZZ_JOBS how many
 # targets run at once (default 1).
+# The summary gives each target's runs, libFuzzer's runs a second (of the
+# wall clock) and runs a second of the processor time the target used,
+# which stays true on a machine busy with other work.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -83,8 +86,11 @@ run_target() {
     local seeds=("tests/fuzz/corpus/$target")
     if [[ $target == css_* ]] && [ -d "$css_seeds" ]; then seeds+=("$css_seeds"); fi
     echo "fuzz: $target for ${seconds}s"
-    if ! "$build_dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -max_len=16384 -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+    # The target's user and system seconds go to LOG.cpu.
+    local TIMEFORMAT='%U %S'
+    if ! { time "$build_dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+        -max_len=16384 -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "${seeds[@]}" >"$log" 2>&1; } \
+        2>"$log.cpu"; then
         echo "fuzz: $target FAILED; see $log and $crashes/" >&2
         return 1
     fi
@@ -111,6 +117,9 @@ for target in "${targets[@]}"; do
     executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || true)
     rate=$(grep -o 'exec/s: *[0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || true)
     coverage=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -n 1 || true)
-    printf '%-20s %12s executions %8s exec/s  %s\n' "$target" "${executions:-?}" "${rate:-?}" "${coverage:-no coverage line}"
+    cpu_rate=$(awk -v runs="${executions:-0}" '{ seconds = $1 + $2 } END { if (seconds > 0) printf "%d", runs / seconds }' \
+        "$log.cpu" 2>/dev/null || true)
+    printf '%-20s %12s executions %8s exec/s %8s per cpu-s  %s\n' "$target" "${executions:-?}" "${rate:-?}" \
+        "${cpu_rate:-?}" "${coverage:-no coverage line}"
 done
 exit $status
