@@ -37,7 +37,10 @@ constexpr long kLargestShownPixels = 1L << 18;
 // may take half of it: a later frame may be far larger than its picture (a
 // 1 x 1 picture with frames of 65281 x 512 pixels made and cleared 133 MB a
 // frame, seconds an input), and one past that is refused as out of memory.
-constexpr std::uint32_t kAvailableMemory = 64u << 20;
+// 16 MB, a handheld's free memory: a 2 x 2 picture whose first frame is
+// 2827 x 2827 pixels made and cleared a 32 MB bitmap within the 64 MB
+// tried before, more than a second an input under the sanitizers.
+constexpr std::uint32_t kAvailableMemory = 16u << 20;
 
 class Viewer final : public ImageUser {
 public:
