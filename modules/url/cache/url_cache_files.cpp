@@ -10,6 +10,7 @@
 #include "core/messages/message_ids.h"
 #include "core/status.h"
 #include "platform/clib/file_access.h"
+#include "url/cache/folder_path.h"
 #include "url/records/url_manager.h"
 
 namespace velka {
@@ -133,7 +134,7 @@ std::u16string UrlManager::NewCacheFileName(const char16_t* extension) {
 
 std::u16string UrlManager::MakeCachePath(const char16_t* name) const {
     try {
-        return cache_folder_ + u"\\" + name;
+        return PathInFolder(cache_folder_.empty() ? u"\\" : cache_folder_, name);
     } catch (const std::bad_alloc&) {
         ThrowStatus(kStatusOutOfMemory);
     }

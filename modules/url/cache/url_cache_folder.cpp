@@ -29,6 +29,16 @@ bool IsFolder(const std::u16string& path) {
     return clib::uni_stat(path.c_str(), &status) == 0 && (status.mode & clib::kStatusModeDirectory) != 0;
 }
 
+// Whether a file can be made in the folder: a read-only folder (or one on a
+// full or read-only storage) cannot keep the cache. The trial file, a
+// temporary name the folder did not hold, is removed at once.
+bool TakesFiles(const std::u16string& folder) {
+    std::u16string trial;
+    if (clib::MakeTempFileName(folder.c_str(), u"vkr", trial) != 0) return false;
+    static_cast<void>(clib::uni_remove(trial.c_str()));
+    return true;
+}
+
 bool HoldsAnything(const std::u16string& folder) {
     clib::DirectorySearch search;
     return search.Start((folder + u"\\*").c_str());
@@ -43,6 +53,7 @@ int UrlManager::SetCacheFolder(const char16_t* path, bool accept_non_empty) {
         const std::u16string folder = WithoutTrailingSeparators(given);
         if (!cache_folder_.empty() && folder == cache_folder_) return kCacheFolderSet;
         if (IsFolder(folder)) {
+            if (!TakesFiles(folder)) return kCacheFolderUnusable;
             if (!accept_non_empty && HoldsAnything(folder)) return kCacheFolderNotEmpty;
             cache_folder_ = folder;
             return kCacheFolderSet;
@@ -50,7 +61,9 @@ int UrlManager::SetCacheFolder(const char16_t* path, bool accept_non_empty) {
         // Parents first; levels made before a failure are removed again.
         const int made = CreateDirectoryPath(folder.c_str());
         if (made == kStatusOutOfMemory) return kCacheFolderOutOfMemory;
-        if (made != kStatusOk) return kCacheFolderUnusable;
+        // Making a path passes over a name that exists already, even a
+        // file's: only a folder that takes files can keep the cache.
+        if (made != kStatusOk || !IsFolder(folder) || !TakesFiles(folder)) return kCacheFolderUnusable;
         cache_folder_ = folder;
         return kCacheFolderCreated;
     } catch (const std::bad_alloc&) {
@@ -64,14 +77,15 @@ int UrlManager::AdoptCacheFolder(const char16_t* path) {
     if (answer == kCacheFolderOutOfMemory) return kStatusOutOfMemory;
     if (answer != kCacheFolderUnusable) return kStatusOk;
     try {
-        // The folder part of a name the system reserves for a temporary file;
-        // the reserved file itself is not needed.
+        // The folder part of a name the system reserves for a temporary file
+        // in the device root (the root itself keeps its separator); the
+        // reserved file itself is not needed. When not even that name can be
+        // made, the cache keeps no folder and no files.
         std::u16string name;
         if (clib::MakeTempFileName(u"\\", u"vkr", name) != 0) return kStatusOk;
         static_cast<void>(clib::uni_remove(name.c_str()));
         const std::size_t separator = name.rfind(u'\\');
-        if (separator != std::u16string::npos && separator > 0)
-            cache_folder_ = name.substr(0, separator);
+        if (separator != std::u16string::npos) cache_folder_ = name.substr(0, separator > 0 ? separator : 1);
         return kStatusOk;
     } catch (const std::bad_alloc&) {
         return kStatusOutOfMemory;

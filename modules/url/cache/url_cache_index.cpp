@@ -18,6 +18,7 @@
 #include "core/text/byte_string.h"
 #include "core/text/ascii.h"
 #include "url/cache/cache_store.h"
+#include "url/cache/folder_path.h"
 #include "url/loading/directory_lister.h"
 #include "url/loading/url_load_state.h"
 #include "url/records/url_manager.h"
@@ -44,11 +45,6 @@ constexpr std::uint32_t kCounterLength = 5;
 // The URL table keeps at most this many records nobody else holds.
 constexpr std::uint32_t kKeptUnusedRecords = 50;
 
-std::u16string InFolder(const std::u16string& folder, const char16_t* name) {
-    if (folder.empty() || folder.back() == u'\\' || folder.back() == u'/') return folder + name;
-    return folder + u"\\" + name;
-}
-
 std::u16string DataFolder() {
     const char16_t* folder = GlobalPreferenceStore ? GlobalPreferenceStore->GetDataFolder().Text() : nullptr;
     return folder ? folder : u"";
@@ -59,7 +55,7 @@ bool OpenRecordFile(RecordFile& records, const std::u16string& folder, const cha
                     const char16_t* old_name) {
     for (const char16_t* each : {name, old_name}) {
         auto file = std::make_unique<DiskFile>();
-        file->SetPath(InFolder(folder, each).c_str());
+        file->SetPath(PathInFolder(folder, each).c_str());
         if (file->Open(kFileKindData, kFileModeRead, 0, 0) < 0) continue;
         if (records.OpenForReading(file.release())) return true;
     }
@@ -68,7 +64,7 @@ bool OpenRecordFile(RecordFile& records, const std::u16string& folder, const cha
 
 bool CreateRecordFile(RecordFile& records, const std::u16string& folder, const char16_t* name) {
     auto file = std::make_unique<DiskFile>();
-    file->SetPath(InFolder(folder, name).c_str());
+    file->SetPath(PathInFolder(folder, name).c_str());
     if (file->Open(kFileKindData, kFileModeWrite, 0, 0) < 0) return false;
     return records.OpenForWriting(file.release(), kApplicationVersion, 1, 2);
 }

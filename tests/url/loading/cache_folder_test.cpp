@@ -26,6 +26,12 @@ protected:
         return root_ + path;
     }
     std::string Folder() const { return Narrow(manager_->CacheFolder()); }
+    // The test's own folder seen through the device's read-only host folder.
+    std::u16string ReadOnlyFolder() const {
+        std::u16string path = u"\\Host";
+        for (char c : root_) path += c == '/' ? u'\\' : static_cast<char16_t>(c);
+        return path;
+    }
     static std::string Narrow(const char16_t* text) { return std::string(text, text + std::char_traits<char16_t>::length(text)); }
 };
 
@@ -60,7 +66,10 @@ TEST_F(CacheFolderTest, AnswersForEachKindOfFolder) {
 
 TEST_F(CacheFolderTest, AFolderThatCannotBeMadeIsUnusable) {
     std::ofstream(Host("\\plain.txt")) << "x";
-    for (const char16_t* path : {u"\\plain.txt\\cache", u"\\Host\\velka-no-such-folder\\cache"}) {
+    // The read-only host folder exists but takes no files, whoever runs.
+    const std::u16string read_only = ReadOnlyFolder();
+    for (const char16_t* path :
+         {u"\\plain.txt\\cache", u"\\Host\\velka-no-such-folder\\cache", u"\\plain.txt", read_only.c_str()}) {
         EXPECT_EQ(manager_->SetCacheFolder(path, true), UrlManager::kCacheFolderUnusable);
         EXPECT_EQ(Folder(), "");
     }
@@ -69,14 +78,24 @@ TEST_F(CacheFolderTest, AFolderThatCannotBeMadeIsUnusable) {
 }
 
 TEST_F(CacheFolderTest, StartUpFallsBackToTheSystemsTemporaryFolder) {
-    // An unusable folder leaves the cache in the folder of a temporary name
-    // made in the device root: the root, where the cache keeps no files;
-    // the reserved temporary file does not stay behind.
-    const std::u16string unusable = u"\\" + std::u16string(300, u'y');
-    EXPECT_EQ(manager_->AdoptCacheFolder(unusable.c_str()), 0);
-    EXPECT_EQ(Folder(), "");
+    // An unusable folder (a name too long, a file in the folder's place, a
+    // read-only folder) leaves the cache in the folder of a temporary name
+    // made in the device root: the root, where its files then lie; the
+    // reserved temporary file does not stay behind.
+    std::ofstream(Host("\\plain.txt")) << "x";
+    const std::u16string too_long = u"\\" + std::u16string(300, u'y');
+    for (const std::u16string& unusable : {too_long, std::u16string(u"\\plain.txt"), ReadOnlyFolder()}) {
+        SCOPED_TRACE(std::string(unusable.begin(), unusable.end()).substr(0, 40));
+        EXPECT_EQ(manager_->AdoptCacheFolder(unusable.c_str()), 0);
+        EXPECT_EQ(Folder(), "\\");
+        const std::u16string name = manager_->NewCacheFileName(u"htm");
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ(manager_->MakeCachePath(name.c_str()), u"\\" + name);
+        EXPECT_TRUE(fs::is_regular_file(root_ + "/" + Narrow(name.c_str()))) << "the cache file lies in the root";
+    }
     for (const auto& entry : fs::directory_iterator(root_))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    EXPECT_TRUE(fs::is_regular_file(Host("\\plain.txt")));
     EXPECT_EQ(manager_->AdoptCacheFolder(u"\\cache4"), 0);
     EXPECT_EQ(Folder(), "\\cache4");
 }
