@@ -104,6 +104,12 @@ TEST(NamePattern, HardPatternsEndInBoundedTime) {
     NamePattern deep;
     (void)deep.Compile(nested, true);
     (void)deep.Match(std::u16string(60, u'x'), matched);
+    // Negated groups inside negated groups: each step copies a part of the
+    // host name, so a million steps took a third of a second.
+    NamePattern negations;
+    (void)negations.Compile(u"*(~(~(\u00be)\u00be\u00beP\u0001\u00be\u00be\u00be\u00be\u00be~)\u00be\u001d", true);
+    (void)negations.Match(std::u16string(72, u'a'), matched);
+    EXPECT_FALSE(matched);
 }
 
 }  // namespace

@@ -17,8 +17,12 @@ bool IsSpecial(char16_t c) {
 
 // A match runs at most this many element steps; beyond it the text does
 // not match (nested groups could otherwise take time exponential in their
-// depth).
-constexpr std::uint32_t kStepBudget = 1u << 20;
+// depth). A step inside a negated group copies its part of the text and
+// makes a table of the part's failed positions, so steps are not cheap:
+// a certificate's name pattern of 21 characters with two nested negated
+// groups took a million steps against a host name of 72 characters, a
+// third of a second under the sanitizers. A real name needs a few dozen.
+constexpr std::uint32_t kStepBudget = 1u << 16;
 
 }  // namespace
 
