@@ -292,5 +292,40 @@ TEST_F(PositionedLayoutTest, PercentagesCountFromTheBlockTheBoxIsPlacedIn) {
     }
 }
 
+TEST_F(PositionedLayoutTest, AnAutomaticWidthFillsTheContainingBlockLessItsOffset) {
+    // A containing block half the page wide with paddings of 10: its
+    // padding box is 140 wide at 240, 260 at 480. A box and a table 30 from
+    // its left edge have 110 (230) to fill: the text is wrapped there, not
+    // at the containing block's content width of 120 (240), and the table
+    // is no wider.
+    MarkupElement* root = Root();
+    MarkupElement* block =
+        Element(kTagDiv, root, u"display:block;position:relative;width:50%;height:100px;padding:0 10px");
+    Text(Element(kTagDiv, block, u"display:block;position:absolute;left:30px;top:0"), u"aaaaaa bbbbb");
+    MarkupElement* table =
+        Element(kTagTable, block, u"display:table;position:absolute;left:30px;top:50px;border-spacing:0");
+    MarkupElement* row = Element(kTagTr, Element(kTagTbody, table, u"display:table-row-group"), u"display:table-row");
+    Text(Element(kTagTd, row, u"display:table-cell;padding:0"), u"aaaaaa bbbbb");
+    // Shrink-to-fit boxes and the table's columns settle over passes.
+    auto settled = [&](int width) {
+        LayoutAt(root, width);
+        LayoutAt(root, width);
+        return Relayout(root);
+    };
+    EXPECT_EQ(settled(240),
+              "DIV 0,0 240x100\n"
+              "  DIV 0,0 140x100\n"
+              "    DIV 30,0 60x40\n"
+              "      line 0,0 60/60 h20 b15\n"
+              "      line 0,20 50/60 h20 b15\n"
+              "    TABLE 30,50 110x40\n");
+    EXPECT_EQ(settled(480),
+              "DIV 0,0 480x100\n"
+              "  DIV 0,0 260x100\n"
+              "    DIV 30,0 120x20\n"
+              "      line 0,0 120/120 h20 b15\n"
+              "    TABLE 30,50 120x20\n");
+}
+
 }  // namespace
 }  // namespace velka

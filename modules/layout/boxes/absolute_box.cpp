@@ -25,13 +25,15 @@ void SetDeviceOrigin(LayoutContext* context, int x, int y) {
     MoveDeviceOrigin(context, x - DeviceX(context), y - DeviceY(context));
 }
 
+}  // namespace
+
 // One axis of the constraint equation: the offsets before and after the
 // box, its margins, its size (kAuto for auto values) and its borders and
 // paddings, against the containing block's size. With everything given,
 // auto margins share what is left (an odd pixel goes to the margin after);
 // otherwise auto margins are 0 and an automatic size takes the room the
 // two offsets leave.
-struct Axis {
+struct AbsoluteBox::Axis {
     static constexpr int kAuto = 0x7fffffff;
     int room = 0;
     int before = kAuto;
@@ -71,7 +73,31 @@ struct Axis {
     }
 };
 
-}  // namespace
+AbsoluteBox::Axis AbsoluteBox::HorizontalAxis(const CascadedProps& props) const {
+    Axis axis;
+    axis.room = block_.width;
+    axis.before = props.left == CascadedProps::kAuto16 ? Axis::kAuto : props.left;
+    axis.after = props.right == CascadedProps::kAuto16 ? Axis::kAuto : props.right;
+    axis.margin_before = props.margin_left;
+    axis.margin_after = props.margin_right;
+    axis.margin_before_auto = props.specified_flags & kSpecifiedMarginLeftAuto;
+    axis.margin_after_auto = props.specified_flags & kSpecifiedMarginRightAuto;
+    axis.edges = props.border.left.width + props.border.right.width + props.padding_left + props.padding_right;
+    // The static position, from the containing block's left padding edge.
+    if (axis.before == Axis::kAuto && axis.after == Axis::kAuto)
+        axis.before = container_x_ + static_x_ - positioning_x_ - block_.x;
+    return axis;
+}
+
+int AbsoluteBox::GetAvailableWidth(const CascadedProps& props, int offered) {
+    if (!RunningContainer()) return offered;
+    // The containing block less the offsets that are given (or the static
+    // one): a box of automatic width fills or shrinks into that room.
+    Axis axis = HorizontalAxis(props);
+    int before = axis.before == Axis::kAuto ? 0 : axis.before;
+    int after = axis.after == Axis::kAuto ? 0 : axis.after;
+    return std::max(block_.width - before - after, 0);
+}
 
 AbsoluteBox::ContainingBlock AbsoluteBox::FindContainingBlock(LayoutContext* context) {
     ContainingBlock block;
@@ -163,18 +189,8 @@ void AbsoluteBox::ResolveWidth(CascadeEntry* level, int& width, LayoutDocument* 
     (void)document;
     if (!RunningContainer()) return;
     const CascadedProps& props = level->properties;
-    Axis axis;
-    axis.room = block_.width;
-    axis.before = props.left == CascadedProps::kAuto16 ? Axis::kAuto : props.left;
-    axis.after = props.right == CascadedProps::kAuto16 ? Axis::kAuto : props.right;
-    axis.margin_before = props.margin_left;
-    axis.margin_after = props.margin_right;
-    axis.margin_before_auto = props.specified_flags & kSpecifiedMarginLeftAuto;
-    axis.margin_after_auto = props.specified_flags & kSpecifiedMarginRightAuto;
-    axis.edges = props.border.left.width + props.border.right.width + props.padding_left + props.padding_right;
-    bool is_static = axis.before == Axis::kAuto && axis.after == Axis::kAuto;
-    // The static position, from the containing block's left padding edge.
-    if (is_static) axis.before = container_x_ + static_x_ - positioning_x_ - block_.x;
+    bool is_static = props.left == CascadedProps::kAuto16 && props.right == CascadedProps::kAuto16;
+    Axis axis = HorizontalAxis(props);
     if (props.width != CascadedProps::kAuto16) {
         axis.size = props.width < 0 ? block_.width * -props.width / 100 : props.width;
         if (props.box_sizing == kCssKeywordBorderBox) axis.size = std::max(axis.size - axis.edges, 0);

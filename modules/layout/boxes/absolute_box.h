@@ -67,6 +67,9 @@ public:
     void ResolveWidth(CascadeEntry* level, int& width, LayoutDocument* document) override;
     // The height the equation gives (auto where the content decides it).
     void ResolveHeight(CascadeEntry* level, int& height, LayoutContext* context) override;
+    // The containing block less the given horizontal offsets (or the static
+    // one) while the box is laid out.
+    int GetAvailableWidth(const CascadedProps& props, int offered) override;
     // Moves the device origin back to where the box's container stands and
     // the positioning origin back to the containing box's.
     void UpdateAfterLayout(LayoutContext* context) override;
@@ -81,6 +84,11 @@ public:
     void RepositionHorizontally(LayoutContext* context) override;
 
 private:
+    // One axis of the constraint equation.
+    struct Axis;
+    // The constraint equation's horizontal axis before it is solved, the
+    // static position put in for two auto offsets.
+    [[nodiscard]] Axis HorizontalAxis(const CascadedProps& props) const;
     // The containing block: the origin of its padding box from the
     // containing box's origin and its size; whether its height is known.
     struct ContainingBlock {

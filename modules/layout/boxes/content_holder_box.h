@@ -84,6 +84,13 @@ public:
     virtual void ResolveHeight(CascadeEntry* level, int& height, LayoutContext* context) {
         (void)level, (void)height, (void)context;
     }
+    // The width an automatic width may fill before margins, borders and
+    // paddings come off: what the enclosing container offers, unless the
+    // box is placed against a containing block of its own.
+    virtual int GetAvailableWidth(const CascadedProps& props, int offered) {
+        (void)props;
+        return offered;
+    }
 
 private:
     BoxContent* content_;

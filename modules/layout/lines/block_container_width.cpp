@@ -57,6 +57,8 @@ int BlockContainer::ComputeSize(CascadeEntry* level, LayoutContext* context) {
     if (auto_width || width < 0) {
         if (outer) {
             int base = outer->available_width;
+            if (auto_width && Owner()->IsContentHolder())
+                base = static_cast<ContentHolderBox*>(Owner())->GetAvailableWidth(props, base);
             if (auto_width || quirks) {
                 if (!(props.specified_flags & kSpecifiedMarginLeftAuto)) base -= props.margin_left;
                 if (!(props.specified_flags & kSpecifiedMarginRightAuto)) base -= props.margin_right;

@@ -8,6 +8,7 @@
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
 #include "doctree/element/attribute_entry.h"
+#include "layout/boxes/content_holder_box.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/container_content.h"
 #include "layout/lines/line_layout_state.h"
@@ -397,6 +398,7 @@ bool TableContent::ComputeUsedWidth(CascadeEntry* level, LayoutContext* context)
     int room = state ? state->available_width : (container ? container->GetInnerWidth(props) : 0);
     int used = 0;
     if (automatic) {
+        if (auto* holder = dynamic_cast<ContentHolderBox*>(Owner())) room = holder->GetAvailableWidth(props, room);
         used = room - props.margin_left - props.margin_right;
         if (!small_screen || sizing == 1) used -= borders;
     } else if (IsPercentSpec(w)) {
