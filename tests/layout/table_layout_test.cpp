@@ -860,5 +860,25 @@ TEST_F(AnonymousTableTest, CellsAmongInlineContentShareItsLine) {
     EXPECT_EQ(dump, "  DIV 0,0 240x25\n    line 0,0 100/240 h25 b20\n");
 }
 
+TEST_F(AnonymousTableTest, TextAfterACaptionClosedInsideAnInlineSettles) {
+    // "<table><span></caption>on": the end tag closes the CAPTION while
+    // the SPAN in it goes on, so the text after it is linked out of the
+    // caption. The text stays on the SPAN's line in the caption, and the
+    // page settles in the pass after the first instead of taking every
+    // pass the page allows, each wrapping the last anonymous wrapper anew.
+    MarkupElement* root = Root();
+    MarkupElement* caption = Element(kTagCaption, Table(root), u"display:table-caption");
+    MarkupElement* span = Element(kTagSpan, caption, u"display:inline");
+    Text(span, u"on");
+    caption->SetLinkedElement(span);
+    for (int width : {240, 480}) {
+        LayoutAt(root, width);
+        int passes = 1;
+        for (; passes < 8 && (root->Flags() & MarkupElement::kReflowDirtyFlag); ++passes) Relayout(root);
+        EXPECT_LE(passes, 2) << "at " << width;
+        EXPECT_EQ(Children(span), "") << "no wrapper inside the SPAN at " << width;
+    }
+}
+
 }  // namespace
 }  // namespace velka

@@ -92,7 +92,16 @@ int WrapForTable(MarkupElement* element, CascadeEntry* level, LayoutContext* con
 // The place of the element inside its container: 1 to go on, else the
 // factory's answer (no box, or the status of a table wrapper).
 int CheckContainer(MarkupElement* element, CascadeEntry* level, LayoutContext* context, int display) {
-    MarkupElement* container = FindContainerElement(element, false, false, false);
+    // Inside an inline element the element goes where that element went:
+    // its container was checked when it was laid out. Asked for the child,
+    // the search could pass over an element closed early by mis-nested
+    // markup (a CAPTION ended inside a SPAN that goes on) and find the
+    // table: a cell wrapper put inside the SPAN would need a row, a row
+    // group and a table there, each pass wrapping the last wrapper anew.
+    MarkupElement* parent = element->ParentElement();
+    LayoutBox* parent_box = parent ? parent->GetLayoutBox() : nullptr;
+    MarkupElement* from = parent_box && parent_box->IsInlineBox() ? parent : element;
+    MarkupElement* container = FindContainerElement(from, false, false, false);
     LayoutBox* box = container ? container->GetLayoutBox() : nullptr;
     if (!box) return 1;
     if (box->GetContainer() || IsTableColumnDisplay(display)) return 1;
