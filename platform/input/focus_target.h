@@ -5,8 +5,14 @@ namespace velka {
 class UserAction;
 
 // Reasons given with focus changes. A target that is destroyed, re-parented
-// or gives the focus up releases it with kFocusReasonRelease.
+// or gives the focus up releases it with kFocusReasonRelease. A page's
+// control that takes or gives up the focus as the user moves the highlight
+// (kFocusReasonHighlight) tells the page with a focus or blur event; one
+// focused by navigation or by a script's own focus() (kFocusReasonNavigation)
+// does not.
+inline constexpr int kFocusReasonHighlight = 2;
 inline constexpr int kFocusReasonRelease = 4;
+inline constexpr int kFocusReasonNavigation = 6;
 
 // Base of everything that can hold the keyboard focus: the application,
 // document views, widgets and their containers, forms, user-interface

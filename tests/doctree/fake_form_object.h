@@ -30,7 +30,14 @@ public:
     }
     bool IsCheckedKind() const override { return checked_kind; }
     bool IsChecked() const override { return checked; }
-    void Focus() override { ++focused; }
+    void SetFocus(int reason) override {
+        ++focused;
+        focus_reason = reason;
+    }
+    void ReleaseFocus(int reason) override {
+        ++released;
+        focus_reason = reason;
+    }
     void Click() override {
         ++clicked;
         if (checked_kind) checked = !checked;
@@ -77,6 +84,9 @@ public:
     bool checked = false;
     MarkupElement* default_submit = nullptr;
     int focused = 0;
+    int released = 0;
+    // The reason of the last focus or release.
+    int focus_reason = 0;
     int clicked = 0;
     int actions = 0;
     bool enabled = true;

@@ -2,7 +2,9 @@
 // arrow key reaches the text field, Enter opens it (the page hears the
 // focus), the typed text goes in and Enter submits, so the action's page
 // shows with the typed text in its query; TAB leaves a field for the next
-// one, and the page hears the blur, and the change only after an edit.
+// one, and the page hears the blur, and the change only after an edit; TAB
+// from a field onto a link gives the keys back to the page, so that Enter
+// follows the link.
 
 #include <fstream>
 #include <string>
@@ -69,6 +71,20 @@ TEST_F(FormKeysLauncherTest, TabLeavesTheFieldWithBlurAndChangeOnlyAfterAnEdit) 
         const std::string output = Run(c.keys, "fields.html");
         EXPECT_NE(output.find(c.query), std::string::npos) << output;
     }
+}
+
+// With the highlight on the link the field has given up the keyboard: a
+// typed letter stays out of it and Enter follows the link rather than
+// submitting the form.
+TEST_F(FormKeysLauncherTest, TabFromAFieldOntoALinkGivesTheKeysBackToThePage) {
+    std::ofstream(root_ + "/field_link.html")
+        << "<title>field</title><form action=result.html><input name=q tabindex=1></form>"
+           "<p><a href=link.html tabindex=2>the link</a></p>";
+    std::ofstream(root_ + "/result.html") << "<title>result</title><script>throw new Error('RESULT')</script>";
+    std::ofstream(root_ + "/link.html") << "<title>link</title><script>throw new Error('LINK')</script>";
+    const std::string output = Run("--key TAB --type ab --key TAB --type z --key ENTER", "field_link.html");
+    EXPECT_NE(output.find("message: LINK"), std::string::npos) << output;
+    EXPECT_EQ(output.find("message: RESULT"), std::string::npos) << output;
 }
 
 }  // namespace

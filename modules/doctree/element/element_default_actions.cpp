@@ -14,6 +14,7 @@
 #include "doctree/values/attr_keywords.h"
 #include "doctree/wml/wml_context.h"
 #include "platform/dialogs/message_boxes.h"
+#include "platform/input/focus_target.h"
 #include "platform/input/input_router.h"
 #include "platform/input/key_codes.h"
 #include "url/records/url_handle.h"
@@ -147,7 +148,7 @@ int ActivateLabel(MarkupElement* label, const ElementEvent& event) {
     VELKA_RETURN_IF_FAILED(document->DispatchEvent(label, kEventFocus, nullptr, event.numbers));
     if (MarkupElement* control = LabelledControl(label)) {
         if (FormFieldObject* object = control->GetFormFieldObject()) {
-            object->Focus();
+            object->SetFocus(kFocusReasonHighlight);
             const int input_type = control->GetInputType();
             const bool on_control = event.target && IsFormFieldType(event.target);
             if (!on_control && control->IsHtmlType(kTagInput) &&

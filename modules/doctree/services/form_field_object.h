@@ -18,9 +18,14 @@ public:
     // Check boxes and radio buttons, and whether one is checked.
     virtual bool IsCheckedKind() const = 0;
     virtual bool IsChecked() const = 0;
-    // The steps a LABEL takes for its control: focus it, and click it (a
-    // check box or radio button toggles).
-    virtual void Focus() = 0;
+    // Gives the control's widget the keyboard focus, and takes it back when
+    // the widget (or a part of it) holds it, so that keys reach the page's
+    // view again. The reason is the focus target's: the page hears a focus
+    // or blur event only for the highlight's own moves.
+    virtual void SetFocus(int reason) = 0;
+    virtual void ReleaseFocus(int reason) = 0;
+    // The step a LABEL takes for its control besides focusing it: click it
+    // (a check box or radio button toggles).
     virtual void Click() = 0;
     // The submit button that Enter in the field clicks, null for none.
     virtual MarkupElement* DefaultSubmitButton() = 0;

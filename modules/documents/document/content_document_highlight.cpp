@@ -15,6 +15,7 @@
 #include "documents/document/tab_order.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/rect.h"
+#include "platform/input/focus_target.h"
 #include "render/device/drawing_device.h"
 
 namespace velka {
@@ -230,6 +231,7 @@ int ContentDocument::HighlightElement(MarkupElement* element, int send_event, in
     Remember(highlight_target_, element);
     int answer = 1;
     bool invalidate = true;
+    bool hears_focus = true;
     if (IsHtmlElementOf(element, kTagArea)) {
         area_highlighted_ = 1;
         Remember(nav_area_, element);
@@ -237,11 +239,20 @@ int ContentDocument::HighlightElement(MarkupElement* element, int send_event, in
         while (map && !IsHtmlElementOf(map, kTagMap)) map = map->ParentElement();
         Remember(nav_element_, FindImageForMap(GetRootElement(), map));
     } else if (IsFocusControl(element)) {
+        if (FormFieldObject* control = focus_widget ? element->GetFormFieldObject() : nullptr) {
+            // The widget's focus moves the focus highlight here, taking the
+            // old highlight away.
+            Remember(highlight_target_, nullptr);
+            control->SetFocus(send_event ? kFocusReasonHighlight : kFocusReasonNavigation);
+            Remember(focus_highlight_, element);
+            Remember(highlight_target_, element);
+            Remember(nav_element_, element);
+        }
         if (IsImageButton(element)) widget_highlight_ = 1;
         Remember(widget_element_, element);
-        // The widget takes the focus once form controls have widgets.
-        (void)focus_widget;
         invalidate = IsImageButton(element);
+        // A control's widget tells the page of its own focus.
+        hears_focus = false;
     } else if (element->GetLayoutBox()->IsReplaced()) {
         Remember(widget_element_, element);
         widget_highlight_ = 1;
@@ -264,7 +275,7 @@ int ContentDocument::HighlightElement(MarkupElement* element, int send_event, in
         (void)ScrollToElement(shown, ScrollAlign::kNearest);
     }
     if (invalidate) InvalidateHighlight(false);
-    if (send_event && focus_heard_ != element) {
+    if (send_event && hears_focus && focus_heard_ != element) {
         Remember(focus_heard_, element);
         SendEvent(element, kEventFocus);
     }
@@ -281,6 +292,15 @@ void ContentDocument::BlurHighlightFor(MarkupElement* element) {
 void ContentDocument::RefreshHighlight(int notify, int refresh) {
     // Form controls hear focus and blur from their widgets; without
     // notify the caller sends what is due.
+    if (FormFieldObject* control = focus_highlight_ ? focus_highlight_->GetFormFieldObject() : nullptr) {
+        // The keyboard goes back to the page's view; the widget's blur
+        // finds the focus highlight already gone.
+        Remember(focus_highlight_, nullptr);
+        control->ReleaseFocus(notify ? kFocusReasonHighlight : kFocusReasonRelease);
+        notify = 0;
+    } else if (!focus_highlight_ && IsFocusControl(highlight_target_)) {
+        notify = 0;
+    }
     if (notify && focus_heard_) {
         BlurHighlightFor(nullptr);
         SendEvent(GetBodyElement(), kEventFocus);
@@ -368,7 +388,7 @@ int ContentDocument::HighlightForKeyboard(MarkupElement* element, int mode, int 
         FormFieldObject* control = element->GetFormFieldObject();
         if (!control) return 0;
         Remember(focus_highlight_, element);
-        control->Focus();
+        control->SetFocus(mode == 1 ? kFocusReasonNavigation : kFocusReasonHighlight);
         return 1;
     }
     if (IsHtmlElementOf(element, kTagA) || IsHtmlElementOf(element, kTagArea) || IsHtmlElementOf(element, kTagButton) ||

@@ -111,9 +111,8 @@ int ContentDocument::ActivateElement(MarkupElement* element, int modifiers) {
                              IsHtmlElementOf(element, kTagSelect) || IsHtmlElementOf(element, kTagKeygen) ||
                              IsHtmlElementOf(element, kTagTextarea);
     if (takes_focus) {
+        // Highlighting the control gives its widget the keyboard.
         if (!HighlightForKeyboard(element, 0, 1)) return kNotApplicable;
-        // Opening the control gives its widget the keyboard.
-        if (FormFieldObject* control = element->GetFormFieldObject()) control->Focus();
         return kHandled;
     }
     Rect rect;

@@ -9,6 +9,7 @@
 #include "doctree/element/markup_element.h"
 #include "doctree/names/attr_keys.h"
 #include "doctree/names/element_types.h"
+#include "doctree/services/form_field_object.h"
 #include "documents/document/content_document.h"
 #include "documents/document/top_level_document.h"
 #include "dom/environment/document_scripting.h"
@@ -21,6 +22,7 @@
 #include "dom/node/dom_node_objects.h"
 #include "dom/object/dom_global_context.h"
 #include "dom/object/dom_results.h"
+#include "platform/input/focus_target.h"
 
 namespace velka {
 
@@ -77,8 +79,12 @@ unsigned FocusOrBlur(DomHtmlElement* object, bool focus, ScriptGlobalContext* ru
         return kCallNoMemory;
     if (!focus) {
         content->RefreshHighlight(0, 1);
-    } else if (!content->HighlightElement(element, 0, 1, 1, 1)) {
-        return kCallValue;
+    } else {
+        // A control that holds the keyboard gives it up: keys go where the
+        // highlight goes.
+        if (FormFieldObject* control = holder ? holder->GetFormFieldObject() : nullptr)
+            control->ReleaseFocus(kFocusReasonRelease);
+        if (!content->HighlightElement(element, 0, 1, 1, 1)) return kCallValue;
     }
     if (blurred && DispatchFocusEvent(blurred, kEventBlur, runtime) < 0) return kCallNoMemory;
     if (focus && DispatchFocusEvent(object, kEventFocus, runtime) < 0) return kCallNoMemory;

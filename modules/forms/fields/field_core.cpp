@@ -32,9 +32,6 @@ namespace velka {
 
 namespace {
 
-// Focus reasons of a user's move and of a script's or the page's request.
-constexpr int kFocusReasonUser = 2;
-
 bool IsCheckable(int type) {
     return type == kInputCheckbox || type == kInputRadio;
 }
@@ -367,13 +364,17 @@ void FieldCore::CheckRadioButton() {
     }
 }
 
-void FieldCore::Focus(int reason) {
+void FieldCore::FocusWidget(int reason) {
     if (widget_) widget_->SetFocus(reason);
+}
+
+void FieldCore::ReleaseWidgetFocus(int reason) {
+    if (IsFocused(true)) ReleaseFocus(reason);
 }
 
 void FieldCore::PrepareHide() {
     if (!widget_) return;
-    if (widget_->IsFocused(true)) widget_->ReleaseFocus(kFocusReasonRelease);
+    ReleaseWidgetFocus(kFocusReasonRelease);
     // Emptying a text allocates nothing.
     if (type_ == kInputPassword) (void)widget_->SetText(u"");
 }
@@ -418,7 +419,7 @@ void FieldCore::OnFocusGained(FocusTarget* new_focus, FocusTarget* old_focus, in
     if (content && !detached_) content->SetFocusHighlight(element_, 1);
     if (content && (type_ == kInputText || type_ == kInputPassword || type_ == kFieldTypeTextArea))
         content->SetFocusedElement(element_);
-    if (reason <= kFocusReasonUser) (void)SendEvent(kEventFocus, 0, 0);
+    if (reason <= kFocusReasonHighlight) (void)SendEvent(kEventFocus, 0, 0);
 }
 
 void FieldCore::OnFocusLost(FocusTarget* new_focus, FocusTarget* old_focus, int reason) {
@@ -429,7 +430,7 @@ void FieldCore::OnFocusLost(FocusTarget* new_focus, FocusTarget* old_focus, int 
     document->SetFocusedFormObject(nullptr);
     if (auto* content = dynamic_cast<ContentDocument*>(document->GetContentDocument()); content && !detached_)
         content->SetFocusHighlight(nullptr, 0);
-    if (reason <= kFocusReasonUser) (void)SendEvent(kEventBlur, 0, 0);
+    if (reason <= kFocusReasonHighlight) (void)SendEvent(kEventBlur, 0, 0);
 }
 
 void FormWidgetListener::OnClick(Widget* widget, int) {

@@ -78,7 +78,11 @@ public:
     // only remember a value), then this one is checked.
     void CheckRadioButton();
 
-    void Focus(int reason);
+    // Gives the widget the keyboard focus.
+    void FocusWidget(int reason);
+    // When the widget holds the focus, the control gives it up to its
+    // parent, the page's view.
+    void ReleaseWidgetFocus(int reason);
     // The page is about to be hidden: the widget gives up the keyboard, and
     // a password field's text goes.
     void PrepareHide();

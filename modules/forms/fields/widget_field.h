@@ -26,7 +26,8 @@ public:
 
     bool IsCheckedKind() const override { return false; }
     bool IsChecked() const override { return false; }
-    void Focus() override { core_.Focus(2); }
+    void SetFocus(int reason) override { core_.FocusWidget(reason); }
+    void ReleaseFocus(int reason) override { core_.ReleaseWidgetFocus(reason); }
     void Click() override {}
     MarkupElement* DefaultSubmitButton() override { return core_.FindDefaultButton(); }
     int DefaultAction() override {
