@@ -488,6 +488,81 @@ TEST_F(InlineImagesTest, AnUntypedObjectWaitsForItsDataTypeAndThenShowsTheImage)
     EXPECT_EQ(counts.loaded, 1);
 }
 
+// An untyped OBJECT with a STANDBY text shows that text while the type of
+// its data is on its way (its children still hidden), then the image.
+TEST_F(InlineImagesTest, AnObjectShowsItsStandbyTextUntilItsDataTypeIsKnown) {
+    SlicedHandler* handler = OpenWithNetworkImage(
+        "<p><object id=tall standby='Loading the picture' data='http://images.test/tall.bmp'>"
+        "<span id=fallback>Fallback</span></object><img id=sized width=16 height=64>");
+    ASSERT_NE(handler, nullptr);
+    TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
+    ASSERT_NE(document, nullptr);
+    Drain();
+    const ElementRectangle text = BoxOf(document, u"tall");
+    EXPECT_GT(text.right - text.left, 50) << "the STANDBY text is laid out";
+    EXPECT_LT(text.bottom - text.top, 64);
+    EXPECT_EQ(DumpBoxes(document, {u"fallback"}), "fallback -\n");
+
+    handler->AnnounceHeader("image/bmp");
+    handler->Deliver(TallBitmap());
+    handler->Finish();
+    EXPECT_TRUE(RunUntil([&] { return Size(document, u"tall") == Size(document, u"sized"); }));
+    EXPECT_EQ(DumpBoxes(document, {u"fallback"}), "fallback -\n");
+    EXPECT_TRUE(RunUntilPagesDone());
+}
+
+// An OBJECT without data shows the source that one of its PARAM children
+// names (FILENAME, MOVIE or SRC, in any case); other PARAMs name none, and
+// its children show.
+TEST_F(InlineImagesTest, AnObjectWithoutDataShowsTheSourceItsParamNames) {
+    const std::string badge = ImageUrl("gif/badge.gif", "gif");
+    TopLevelDocument* document =
+        Show("<p>" + Img("img", badge) + "<object id=movie><param name=Movie value='" + badge +
+                 "'><span id=movie_fallback>Fallback</span></object>"
+                 "<object id=other><param name=quality value=high><span id=other_fallback>Other</span></object>",
+             0);
+    ASSERT_NE(document, nullptr);
+    EXPECT_EQ(Size(document, u"movie"), Size(document, u"img"));
+    EXPECT_EQ(DumpBoxes(document, {u"movie_fallback"}), "movie_fallback -\n");
+    EXPECT_NE(Size(document, u"other_fallback"), "0x0");
+    EXPECT_EQ(InlineImageRecord::Count(), 1) << "the OBJECT and the IMG share one record";
+}
+
+// Offline, an image that cannot load leaves its element as it is. In the
+// offline states 1 and 2 it is parked and loads anew once asked for later;
+// in state 3 nothing that failed is kept for later, and asking again
+// starts no load.
+TEST_F(InlineImagesTest, OnlyTheOfflineStatesThatKeepFailedImagesParkThem) {
+    struct Case {
+        int state;
+        bool loads_anew;
+    } cases[] = {{1, true}, {2, true}, {3, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.state);
+        ASSERT_EQ(GlobalPreferenceStore->WriteIntegerPref(kPrefOfflineMode, 1), 0);
+        window_ = NewWindow();
+        ASSERT_NE(window_, nullptr);
+        window_->SetOfflineState(c.state);
+        const std::string url = "http://images.test/net" + std::to_string(c.state) + ".png";
+        ASSERT_EQ(window_->OpenUrlText(Wide("data:text/html,<p><img alt='net text' src='" + url + "'>").c_str(), 1),
+                  0);
+        EXPECT_TRUE(RunUntilPagesDone());
+        TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();
+        ASSERT_NE(document, nullptr);
+        EXPECT_EQ(Counts(document).loaded, 1);
+
+        ASSERT_EQ(GlobalPreferenceStore->WriteIntegerPref(kPrefOfflineMode, 0), 0);
+        SlicedHandler::current = nullptr;
+        const int answer = document->LoadInlineResource(Url(url), InlineLoadRecord::kImage);
+        EXPECT_EQ(answer == 1, c.loads_anew) << answer;
+        EXPECT_EQ(SlicedHandler::current != nullptr, c.loads_anew);
+        EXPECT_EQ(Counts(document).total, c.loads_anew ? 2 : 1);
+        // The new load ends, so that the next page can be done.
+        if (SlicedHandler::current) SlicedHandler::current->Finish();
+        EXPECT_TRUE(RunUntilPagesDone());
+    }
+}
+
 // While the window is offline an image that cannot load is parked: the
 // page completes without it, and a later layout asking for its URL loads
 // it anew once the window may load again.

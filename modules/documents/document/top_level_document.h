@@ -531,8 +531,9 @@ private:
     // are laid out again.
     void ProcessObjectLoad(InlineLoadRecord* load);
     // An image load that ended without its URL loaded while the window is
-    // offline is parked: true when it was.
-    bool ParkWhileOffline(InlineLoadRecord* load);
+    // offline leaves its elements as they are; in the offline states that
+    // keep it for later it is parked. True while offline.
+    bool HoldWhileOffline(InlineLoadRecord* load);
     // The page's image load of the element's resource, null without one.
     InlineLoadRecord* FindImageLoadOf(const MarkupElement* element);
     // Whether the small-screen rules keep a resource of another host away

@@ -42,6 +42,8 @@ constexpr int kImageLoadLimit = 4;
 // The "rfu" values: inline frames of every source, or of the page's host.
 constexpr int kAdmitsEveryFrame = 2;
 constexpr int kAdmitsOwnHostFrames = 1;
+// The window's offline state that keeps no failed load for later.
+constexpr int kOfflineKeepingNothing = 3;
 
 // A list item laid out before its marker image had a size: it kept the
 // room of its list-style type.
@@ -216,7 +218,7 @@ int TopLevelDocument::ProcessImageLoad(InlineLoadRecord* load) {
         MarkLoadStopped(load);
     }
     // Its elements keep their layout: nothing came to show.
-    if (status == kUrlNotLoaded && ParkWhileOffline(load)) return 0;
+    if (status == kUrlNotLoaded && HoldWhileOffline(load)) return 0;
     if (!use) return 0;
     use->Record()->FeedData();
     // Known, failed or missing: the elements take the image's size or show
@@ -225,9 +227,10 @@ int TopLevelDocument::ProcessImageLoad(InlineLoadRecord* load) {
     return 0;
 }
 
-bool TopLevelDocument::ParkWhileOffline(InlineLoadRecord* load) {
+bool TopLevelDocument::HoldWhileOffline(InlineLoadRecord* load) {
     BrowserWindow* window = DocumentBase::GetWindow();
     const int offline = window ? window->GetOfflineState() : 0;
+    if (offline == kOfflineKeepingNothing) return true;
     if (offline != 1 && offline != 2) return false;
     inline_load_index_.Remove(load);
     load->Unlink();

@@ -24,6 +24,7 @@
 #include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
 #include "documents/window/browser_window.h"
+#include "layout/boxes/layout_box.h"
 #include "url/loading/load_options.h"
 #include "url/loading/url_load_state.h"
 #include "url/records/content_type.h"
@@ -199,11 +200,16 @@ void TopLevelDocument::ProcessObjectLoad(InlineLoadRecord* load) {
     bool marked = false;
     for (TreeNode* node = root; node; node = node->Next()) {
         auto* element = static_cast<MarkupElement*>(node);
-        if (!element->IsHtmlType(kTagObject) || element->GetLayoutBox()) continue;
+        // An OBJECT waiting for its type has no box, or shows its STANDBY
+        // text.
+        LayoutBox* box = element->GetLayoutBox();
+        if (!element->IsHtmlType(kTagObject) || (box && !box->IsTextBox())) continue;
         const auto* data =
             reinterpret_cast<const UrlHandle*>(element->GetAttr(kAttrData, kValueUrl, 0, element->NamespaceIndex()));
         if (!data || InlineLoadTarget(*data) != target) continue;
-        element->MarkDirty(tree, true, false);
+        // The STANDBY text gives way to a box of the type's kind.
+        if (box) element->MarkForRestyle(tree, 0);
+        else element->MarkDirty(tree, true, false);
         marked = true;
     }
     if (marked) PostReflowMessage();

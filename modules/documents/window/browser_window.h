@@ -180,7 +180,11 @@ public:
     void SetWmlTaskLoad(int value) { wml_task_load_ = value; }
     int ProjectionMode() const { return projection_mode_; }
     int Handheld() const { return handheld_; }
+    // 0 online; offline: 1 and 2 (an image that could not load waits to
+    // load later), 3 (nothing that failed is kept for later). Asked first
+    // while the preference "Offline Mode" is on, 1.
     int GetOfflineState();
+    void SetOfflineState(int state) { offline_state_ = state; }
     int LayoutMode() const { return layout_mode_; }
     int FollowDocumentMode() const { return follow_document_mode_; }
 

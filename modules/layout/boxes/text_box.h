@@ -37,6 +37,8 @@ public:
 
     [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_width) override;
     bool IsTextBox() override { return true; }
+    // An element shown as a text (an OBJECT's STANDBY) hides its children.
+    int SuppressesChildBoxes() override { return 1; }
     bool IsEmptyText() override { return word_count_ == 0; }
     int InvalidateText() override;
     std::int32_t GetLineStart() override { return line_start_; }

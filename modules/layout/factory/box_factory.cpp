@@ -245,7 +245,8 @@ int CreateLayoutBox(MarkupElement* element, CascadeEntry* level, LayoutContext* 
     ClassChoice choice = ChooseForElement(element, level, as_text);
     if (choice.box == BoxClass::kObjectPlaceholder) {
         const int chosen = ChooseObjectContent(element, props, display, context, choice);
-        if (chosen != kObjectChosen) return chosen;
+        if (chosen == kObjectShownAsText) as_text = true;
+        else if (chosen != kObjectChosen) return chosen;
     }
     // An inline frame whose source the document does not admit is laid out
     // as an ordinary element.
