@@ -249,6 +249,7 @@ int TopLevelDocument::SetShown(int shown) {
     ++busy_count_;
     reflow_posted_ = 0;
     frameset_reflow_posted_ = 0;
+    print_mark_ = false;
     int unloaded = kStatusOk;
     if (!shown && shown_) {
         FinishStoppedLoad();
@@ -266,6 +267,12 @@ int TopLevelDocument::SetShown(int shown) {
         if (root && answer >= 0) answer = root->SetShown(shown != 0);
     --busy_count_;
     return answer;
+}
+
+bool TopLevelDocument::TakePrintMark() {
+    const bool taken = print_mark_;
+    print_mark_ = true;
+    return taken;
 }
 
 bool TopLevelDocument::OpenContentReader() {

@@ -429,6 +429,11 @@ public:
     int CrossesPageEnd(int y, int height);
     void ResetPages();
     const LayoutPages& GetPages() const { return pages_; }
+    // A one-shot mark for printing the pages: TakePrintMark sets it and
+    // answers whether it was set already, so only the first taker finds it
+    // clear. Showing or hiding the document clears it.
+    [[nodiscard]] bool TakePrintMark();
+    [[nodiscard]] bool HasPrintMark() const { return print_mark_; }
     // The document's CSS counters; CountersOf is the layout side's lookup
     // of them.
     DocumentCounters& Counters() { return counters_; }
@@ -626,6 +631,7 @@ private:
     // The window's image mode as this document last followed it.
     bool images_loaded_ = true;
     bool images_shown_ = true;
+    bool print_mark_ = false;
     int inline_loads_done_ = 0;
     // The inline loads on their way now, so that a reflow need not walk
     // them all to know whether any is.
