@@ -355,6 +355,33 @@ TEST_F(TableLayoutTest, ASmallScreenMakesTheTableLinear) {
     table_text_ = -1;
 }
 
+TEST_F(TableLayoutTest, NarrowFitShrinksATableOfAGivenWidth) {
+    // A page laid out at half the width it needs: on a small screen a
+    // table of width 300 keeping its columns is 150 wide; a word 200 wide
+    // keeps the other from getting narrower than that.
+    TestDocument document(fonts_.device.get(), &tree_, &facts_);
+    document.mode = 1;
+    document_ = &document;
+    table_text_ = 2;
+    facts_.narrow_fit_numerator = 1;
+    facts_.narrow_fit_denominator = 2;
+    MarkupElement* root = Root();
+    Cell(Row(Body(Table(root, std::u16string(kTight) + u";width:300px"))), u"ab", kBare);
+    Cell(Row(Body(Table(root, std::u16string(kTight) + u";width:300px"))), u"abcdefghijklmnopqrst", kBare);
+    EXPECT_AT_BOTH_WIDTHS(root, "  TABLE 0,0 150x20\n"
+              "    TBODY 0 h20\n"
+              "      TR 0 h20\n"
+              "        TD 0 w150 h20 +0\n"
+              "          line 0,0 20/150 h20 b15\n"
+              "  TABLE 0,20 200x20\n"
+              "    TBODY 0 h20\n"
+              "      TR 0 h20\n"
+              "        TD 0 w200 h20 +0\n"
+              "          line 0,0 200/200 h20 b15\n");
+    document_ = nullptr;
+    table_text_ = -1;
+}
+
 TEST_F(TableLayoutTest, CaptionsGoAboveAndBelowTheTableBox) {
     // A bottom caption given first and a top caption given after the rows:
     // the top caption comes first, then the table's border, its rows and
@@ -703,6 +730,33 @@ TEST_F(TableLayoutTest, AnInlineBlockOfAGivenWidthIsAsNarrowAsItsCellGets) {
     EXPECT_EQ(minimum, 150);
     EXPECT_EQ(content->GetPreferredWidth(), 150);
     EXPECT_EQ(maximum, 310);
+}
+
+TEST_F(TableLayoutTest, ATableNarrowsBesideAFloatWhereItsLeastWidthFits) {
+    // A float 100 wide in a block of 300: a table of least width 150 (two
+    // inline blocks of 150 that may break apart) stands beside it, 200
+    // wide; one that cannot be narrower than 250 goes below it.
+    MarkupElement* root = Root();
+    MarkupElement* block = Element(kTagDiv, root, u"display:block;width:300px;overflow:hidden");
+    Element(kTagDiv, block, u"display:block;float:left;width:100px;height:100px");
+    MarkupElement* cell = Cell(Row(Body(Table(block, kTight))), u"", kBare);
+    for (int i = 0; i < 2; ++i) {
+        if (i) Text(cell, u" ");
+        Element(kTagSpan, cell, u"display:inline-block;vertical-align:bottom;width:150px;height:50px");
+    }
+    Cell(Row(Body(Table(block, kTight))), u"", u"padding:0;width:250px");
+    EXPECT_AT_BOTH_WIDTHS(root, "  DIV 0,0 300x100\n"
+              "    DIV 0,0 100x100\n"
+              "    TABLE 100,0 200x100\n"
+              "      TBODY 0 h100\n"
+              "        TR 0 h100\n"
+              "          TD 0 w200 h100 +0\n"
+              "            line 0,0 150/200 h50 b15\n"
+              "            line 0,50 150/200 h50 b15\n"
+              "    TABLE 0,100 250x0\n"
+              "      TBODY 0 h0\n"
+              "        TR 0 h0\n"
+              "          TD 0 w250 h0 +0\n");
 }
 
 TEST_F(TableLayoutTest, HostileSpansStopAtTheColumnLimit) {

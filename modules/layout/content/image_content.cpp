@@ -8,10 +8,10 @@
 #include "doctree/names/attr_keys.h"
 #include "layout/boxes/content_holder_box.h"
 #include "layout/content/container_content.h"
+#include "layout/content/narrow_fit.h"
 #include "render/device/drawing_device.h"
 #include "render/device/font_runs.h"
 #include "style/cascade/cascade_entry.h"
-#include "style/cascade/style_document_facts.h"
 #include "style/context/layout_context.h"
 #include "style/context/layout_document.h"
 #include "style/stack/element_layout_queries.h"
@@ -46,18 +46,6 @@ int Scale(int side, int used, int natural) {
 int ClampHeight(int height, const CascadedProps& props) {
     if (props.max_height >= 0 && height > props.max_height) height = props.max_height;
     return std::max<int>(height, props.min_height);
-}
-
-// Narrow fit draws the page at the layout width over the width it needs:
-// an image's own size shrinks by that scale on a small screen.
-void ScaleForNarrowFit(LayoutDocument* document, int layout_mode, int& width, int& height) {
-    if (!document || layout_mode == 0) return;
-    const StyleDocumentFacts& facts = document->GetStyleFacts();
-    const int numerator = facts.narrow_fit_numerator;
-    const int denominator = facts.narrow_fit_denominator;
-    if (numerator <= 0 || denominator <= 0) return;
-    width = Scale(width, numerator, denominator);
-    height = Scale(height, numerator, denominator);
 }
 
 }  // namespace
@@ -159,7 +147,8 @@ int ImageContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
                 sized_image = true;
                 width = image.width;
                 height = image.height;
-                ScaleForNarrowFit(document, layout_mode, width, height);
+                width = ScaleForNarrowFit(document, layout_mode, width);
+                height = ScaleForNarrowFit(document, layout_mode, height);
                 from_object_ = true;
             } else if (!alt_shown_) {
                 alt_shown_ = MeasureAltText(context, props, IsAuto(props, true), IsAuto(props, false), width, height);

@@ -11,6 +11,8 @@
 #include "layout/boxes/content_holder_box.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/container_content.h"
+#include "layout/content/narrow_fit.h"
+#include "layout/floats/float_area.h"
 #include "layout/lines/line_layout_state.h"
 #include "layout/tables/table_cell_box.h"
 #include "layout/tables/table_column_box.h"
@@ -383,6 +385,23 @@ void TableContent::ComputeTableWidths(const CascadedProps& props) {
     maximum_width_ = static_cast<int>(std::min<long long>(std::max(maximum, minimum), 0x7fffffff));
 }
 
+int TableContent::RoomBesideFloats(CascadeEntry* level, LayoutContext* context, int room, int needed) const {
+    // Like any box that starts a formatting context of its own, the table
+    // stands beside the floats of its container where a band as wide as
+    // its preferred width is free at its top (the device origin stands
+    // there while the table is sized), else the band is found below them.
+    FloatArea* area = level->float_area;
+    LayoutBox* owner = Owner();
+    if (!area || !owner) return room;
+    int next_top = 0;
+    int y = 0;
+    int x = 0;
+    int width = room;
+    int height = owner->IsFloat() ? kWidthLimit : 0;
+    (void)area->FindSpace(context, next_top, y, x, width, 0, needed, height);
+    return width;
+}
+
 bool TableContent::ComputeUsedWidth(CascadeEntry* level, LayoutContext* context) {
     const CascadedProps& props = level->properties;
     bool small_screen = screen_mode_ != 0;
@@ -404,8 +423,15 @@ bool TableContent::ComputeUsedWidth(CascadeEntry* level, LayoutContext* context)
     } else if (IsPercentSpec(w)) {
         used = static_cast<int>(static_cast<long long>(room) * -w / 100);
         if (small_screen && -w < 100 && used < q) used = std::min(q, room);
+    } else if (small_screen) {
+        // Narrow fit shrinks the page's pixel sizes: the table's own width
+        // and the width its columns want with it.
+        LayoutDocument* document = context ? context->document : nullptr;
+        w = std::max(ScaleForNarrowFit(document, screen_mode_, w), 1);
+        q = ScaleForNarrowFit(document, screen_mode_, q);
+        used = std::max(w, q);
     } else {
-        used = small_screen ? std::max(w, q) : w;
+        used = w;
     }
     used = std::max(ClampWidth(used, props), 0);
     if (props.width == CascadedProps::kAuto16 || props.box_sizing != kCssKeywordBorderBox) used += borders;
@@ -415,7 +441,8 @@ bool TableContent::ComputeUsedWidth(CascadeEntry* level, LayoutContext* context)
         LayoutBox* owner = Owner();
         int limit = maximum_width_;
         if (owner && owner->IsBlockBox() && !owner->IsOutOfFlow()) {
-            int m = room - props.margin_left - props.margin_right;
+            int band = RoomBesideFloats(level, context, automatic ? room : props.available_width, q);
+            int m = band - props.margin_left - props.margin_right;
             if (m < minimum_width_)
                 limit = minimum_width_;
             else

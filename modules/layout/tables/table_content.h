@@ -167,6 +167,9 @@ public:
     void ApplyFixedWidth(LayoutContext* context, int first, int span, int width, bool from_cell);
     void ComputeTableWidths(const CascadedProps& props);
     bool ComputeUsedWidth(CascadeEntry* level, LayoutContext* context);
+    // The width of the first band of the container's float area, within
+    // room, that leaves the needed width free at the table's top or below.
+    int RoomBesideFloats(CascadeEntry* level, LayoutContext* context, int room, int needed) const;
     // Shares the content width among the columns: kSizeUnchanged,
     // kSizeChanged, -2 out of memory.
     int DistributeWidth(LayoutContext* context, int content_width);
