@@ -759,6 +759,27 @@ TEST_F(TableLayoutTest, ATableNarrowsBesideAFloatWhereItsLeastWidthFits) {
               "          TD 0 w250 h0 +0\n");
 }
 
+TEST_F(TableLayoutTest, AnAbsolutelyPlacedChildOfATableGetsNoCell) {
+    // A row group made absolute is a block out of the flow: no anonymous
+    // cell goes around it in its table, which stays empty, and its row gets
+    // a table of its own inside it.
+    MarkupElement* root = Root();
+    MarkupElement* table = Table(root);
+    MarkupElement* group = Element(kTagDiv, table, u"display:block;position:absolute;top:0");
+    MarkupElement* row = Element(kTagDiv, group, u"display:table-row");
+    Element(kTagDiv, row, u"display:table-cell;width:96px;height:96px");
+    for (int width : {240, 480}) {
+        EXPECT_EQ(BelowRoot(root, width), "  TABLE 0,0 0x0\n") << "at " << width;
+        std::ostringstream out;
+        DumpBox(out, group, 0);
+        EXPECT_EQ(out.str(), "DIV 0,0 100x100\n"
+                  "  TABLE 0,0 100x100\n"
+                  "    TBODY 0 h98\n"
+                  "      DIV 2 h96\n"
+                  "        DIV 2 w96 h96 +0\n") << "at " << width;
+    }
+}
+
 TEST_F(TableLayoutTest, HostileSpansStopAtTheColumnLimit) {
     // A COL with SPAN 10000 makes 8191 columns; a COLSPAN past column 8190
     // is cut there, and a cell beyond the last column gets no place.

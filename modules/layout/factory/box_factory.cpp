@@ -105,6 +105,10 @@ int CheckContainer(MarkupElement* element, CascadeEntry* level, LayoutContext* c
     LayoutBox* box = container ? container->GetLayoutBox() : nullptr;
     if (!box) return 1;
     if (box->GetContainer() || IsTableColumnDisplay(display)) return 1;
+    // An absolutely placed box leaves the flow: it needs no cell around it
+    // among the parts of a table.
+    int position = level->properties.position;
+    if (position == kCssKeywordAbsolute || position == kCssKeywordFixed) return 1;
     bool allowed = false;
     if (box->IsTableRow()) {
         allowed = display == kDisplayCell || display == kDisplayCaption;
