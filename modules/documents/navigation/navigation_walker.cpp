@@ -30,7 +30,6 @@ namespace velka {
 
 namespace {
 
-constexpr ClipEdges kEverything{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
 // A candidate that ends left of a new one and starts less than this much
 // below it stays before it: the two share a row.
 constexpr int kRowSlack = 30;
@@ -106,7 +105,7 @@ bool AreaRectangle(const MarkupElement* area, const MarkupElement* image, int x,
 }  // namespace
 
 NavigationWalker::NavigationWalker(TopLevelDocument* document, bool visible_only)
-    : ElementAreaWalker(document, document->GetDrawingDevice(), kEverything),
+    : ElementAreaWalker(document, document->GetDrawingDevice(), kClipEverything),
       document_(document),
       visible_only_(visible_only) {
     SetPass(0);

@@ -11,15 +11,9 @@
 
 namespace velka {
 
-namespace {
-
-constexpr ClipEdges kEverything{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
-
-}  // namespace
-
 BoxRectangleWalker::BoxRectangleWalker(LayoutDocument* document, DrawingDevice* device, MarkupElement* element,
                                        int kind)
-    : ElementAreaWalker(document, device, kEverything),
+    : ElementAreaWalker(document, device, kClipEverything),
       kind_(kind),
       edges_{INT_MAX, INT_MAX, INT_MIN, INT_MIN} {
     target_record_.element = element;

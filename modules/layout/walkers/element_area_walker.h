@@ -1,5 +1,7 @@
 #pragma once
 
+#include <climits>
+
 #include "layout/walkers/box_walker.h"
 
 namespace velka {
@@ -14,6 +16,9 @@ struct ClipEdges {
     int right = 0;
     int bottom = 0;
 };
+
+// A clip that holds the whole page: a walk with it enters every box.
+inline constexpr ClipEdges kClipEverything{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
 
 // The base of the walkers that look at a part of the page (painting,
 // highlighting, selecting, element rectangles): boxes, lines, rows and

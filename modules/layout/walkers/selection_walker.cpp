@@ -14,15 +14,13 @@ namespace velka {
 
 namespace {
 
-constexpr ClipEdges kEverything{INT_MIN / 2, INT_MIN / 2, INT_MAX / 2, INT_MAX / 2};
-
 DrawingDevice* DeviceOf(LayoutDocument* document) { return document ? document->GetDrawingDevice() : nullptr; }
 
 }  // namespace
 
 SelectionWalker::SelectionWalker(LayoutDocument* document, SelectionPoint* start, SelectionPoint* end,
                                  const SelectionPoint* anchor, bool toggle, bool collect)
-    : ElementAreaWalker(document, DeviceOf(document), kEverything),
+    : ElementAreaWalker(document, DeviceOf(document), kClipEverything),
       start_(start),
       end_(end),
       anchor_(anchor),
