@@ -1,5 +1,6 @@
-// Tables painted in a shown page: an inline table paints its own box, and a
-// positioned table stands at its offsets inside its containing block.
+// Tables painted in a shown page: an inline table paints its own box, a
+// positioned table stands at its offsets inside its containing block, and
+// so do positioned parts of a table.
 
 #include <algorithm>
 #include <cstdint>
@@ -48,6 +49,7 @@ protected:
 
 constexpr std::uint32_t kGreen = 0x00FF00;
 constexpr std::uint32_t kBlue = 0x0000FF;
+constexpr std::uint32_t kRed = 0xFF0000;
 
 TEST_F(TablePaintingTest, AnInlineTablePaintsItsBackgroundAndBorders) {
     Open("<p>Before <span style=\"display: inline-table; border-spacing: 0; background-color: #00ff00; "
@@ -78,6 +80,31 @@ TEST_F(TablePaintingTest, APositionedTableStandsAtItsOffsetsInItsContainingBlock
     EXPECT_EQ(table.height, 30);
     EXPECT_EQ(table.left - block.left, 10);
     EXPECT_EQ(table.top - block.top, 5);
+}
+
+TEST_F(TablePaintingTest, PositionedPartsOfATableShowAtTheirPlaces) {
+    // A row group made absolute stands at its offsets from the page's
+    // top left (the red block's); a cell made absolute, with no offsets,
+    // at the top left of its row, the table's, below the red block.
+    Open("<body style=\"margin: 0; padding: 0\">"
+         "<div style=\"width: 100px; height: 50px; background-color: #ff0000\"></div>"
+         "<div style=\"display: table\">"
+         "<div style=\"display: table-row-group; position: absolute; left: 10px; top: 5px\">"
+         "<div style=\"display: table-row\"><div style=\"display: table-cell; padding: 0; width: 40px; "
+         "height: 30px; background-color: #00ff00\"></div></div></div>"
+         "<div style=\"display: table-row\"><div style=\"display: table-cell; position: absolute; width: 20px; "
+         "height: 20px; background-color: #0000ff\"></div></div></div></body>");
+    Area page = AreaOf(kRed);
+    Area group = AreaOf(kGreen);
+    Area cell = AreaOf(kBlue);
+    EXPECT_EQ(group.width, 40);
+    EXPECT_EQ(group.height, 30);
+    EXPECT_EQ(group.left - page.left, 10);
+    EXPECT_EQ(group.top - page.top, 5);
+    EXPECT_EQ(cell.width, 20);
+    EXPECT_EQ(cell.height, 20);
+    EXPECT_EQ(cell.left - page.left, 0);
+    EXPECT_EQ(cell.top - page.top, 50);
 }
 
 }  // namespace

@@ -780,6 +780,36 @@ TEST_F(TableLayoutTest, AnAbsolutelyPlacedChildOfATableGetsNoCell) {
     }
 }
 
+TEST_F(TableLayoutTest, PositionedChildrenOfTablePartsStandAtTheirOffsets) {
+    // Boxes made absolute among the parts of a table (a row group and a
+    // cell turned blocks) are placed against their containing block, the
+    // root: one by its offsets, one with auto offsets where the flow would
+    // have it, at the top left of its row (a static place counts from the
+    // part that holds the box).
+    MarkupElement* root = Root();
+    Element(kTagDiv, root, u"display:block;height:50px");
+    MarkupElement* table = Table(root, kTight);
+    MarkupElement* group = Element(kTagDiv, table, u"display:block;position:absolute;left:20px;top:10px;width:30px");
+    Element(kTagDiv, group, u"display:block;height:30px");
+    MarkupElement* row = Row(Body(table));
+    Cell(row, u"ab", kBare);
+    MarkupElement* cell = Element(kTagDiv, row, u"display:block;position:absolute;width:40px;height:20px");
+    for (int width : {240, 480}) {
+        EXPECT_EQ(BelowRoot(root, width), "  DIV 0,0 " + std::to_string(width) + "x50\n"
+                  "  TABLE 0,50 20x20\n"
+                  "    TBODY 0 h20\n"
+                  "      TR 0 h20\n"
+                  "        TD 0 w20 h20 +0\n"
+                  "          line 0,0 20/20 h20 b15\n") << "at " << width;
+        std::ostringstream out;
+        DumpBox(out, group, 0);
+        DumpBox(out, cell, 0);
+        EXPECT_EQ(out.str(), "DIV 20,10 30x30\n"
+                  "  DIV 0,0 30x30\n"
+                  "DIV 0,0 40x20\n") << "at " << width;
+    }
+}
+
 TEST_F(TableLayoutTest, HostileSpansStopAtTheColumnLimit) {
     // A COL with SPAN 10000 makes 8191 columns; a COLSPAN past column 8190
     // is cut there, and a cell beyond the last column gets no place.

@@ -90,7 +90,7 @@ AbsoluteBox::Axis AbsoluteBox::HorizontalAxis(const CascadedProps& props) const 
 }
 
 int AbsoluteBox::GetAvailableWidth(const CascadedProps& props, int offered) {
-    if (!RunningContainer()) return offered;
+    if (!IsPlaced()) return offered;
     // The containing block less the offsets that are given (or the static
     // one): a box of automatic width fills or shrinks into that room.
     Axis axis = HorizontalAxis(props);
@@ -98,6 +98,14 @@ int AbsoluteBox::GetAvailableWidth(const CascadedProps& props, int offered) {
     int after = axis.after == Axis::kAuto ? 0 : axis.after;
     return std::max(block_.width - before - after, 0);
 }
+
+bool AbsoluteBox::AmongTableParts() {
+    const MarkupElement* parent = GetElement()->ParentElement();
+    LayoutBox* box = parent ? parent->GetLayoutBox() : nullptr;
+    return box && (box->GetTableContent() || box->IsTableRowGroup() || box->IsTableRow() || box->IsTableColumn());
+}
+
+bool AbsoluteBox::IsPlaced() { return RunningContainer() || AmongTableParts(); }
 
 AbsoluteBox::ContainingBlock AbsoluteBox::FindContainingBlock(LayoutContext* context) {
     ContainingBlock block;
@@ -135,7 +143,7 @@ int AbsoluteBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupEleme
         container = RunningContainer();
         // The root box, laid out outside any container, is a block at the
         // top of the view.
-        if (!container) return BlockBox::Layout(level, context, resume, resume_offset);
+        if (!container && !AmongTableParts()) return BlockBox::Layout(level, context, resume, resume_offset);
         snapshot->device_origin_x = DeviceX(context);
         snapshot->device_origin_y = DeviceY(context);
         snapshot->origin_x = static_cast<std::int16_t>(context ? context->positioning_x : 0);
@@ -147,11 +155,18 @@ int AbsoluteBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupEleme
     BoxContent* content = GetContent();
     const CascadedProps& props = level->properties;
     placement_ = props.position == kCssKeywordFixed ? kFixed : 0;
-    int placed = container->BeginPositioned(context, props, this);
-    if (placed != kLayoutDone) return placed;
-    bool was_inline = props.specified_flags & kSpecifiedWasInline;
-    static_x_ = container->GetStaticX(was_inline);
-    static_y_ = container->GetCurrentBottom(was_inline);
+    if (container) {
+        int placed = container->BeginPositioned(context, props, this);
+        if (placed != kLayoutDone) return placed;
+        bool was_inline = props.specified_flags & kSpecifiedWasInline;
+        static_x_ = container->GetStaticX(was_inline);
+        static_y_ = container->GetCurrentBottom(was_inline);
+    } else {
+        // Among the parts of a table no flow runs: the box would stand at
+        // the top left of the part that holds it.
+        static_x_ = 0;
+        static_y_ = 0;
+    }
     container_x_ = DeviceX(context);
     container_y_ = DeviceY(context);
     positioning_x_ = context ? context->positioning_x : 0;
@@ -187,7 +202,7 @@ int AbsoluteBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupEleme
 
 void AbsoluteBox::ResolveWidth(CascadeEntry* level, int& width, LayoutDocument* document) {
     (void)document;
-    if (!RunningContainer()) return;
+    if (!IsPlaced()) return;
     const CascadedProps& props = level->properties;
     bool is_static = props.left == CascadedProps::kAuto16 && props.right == CascadedProps::kAuto16;
     Axis axis = HorizontalAxis(props);
@@ -280,7 +295,7 @@ void AbsoluteBox::PlaceVertically(const CascadedProps& props, LayoutContext* con
 
 void AbsoluteBox::ResolveHeight(CascadeEntry* level, int& height, LayoutContext* context) {
     (void)context;
-    if (!RunningContainer()) return;
+    if (!IsPlaced()) return;
     BoxContent* content = GetContent();
     if (!content || !content->IsReplaced()) {
         height = resolved_height_;
@@ -326,7 +341,7 @@ void AbsoluteBox::UpdateAfterLayout(LayoutContext* context) {
         SetY(vertical_offset_);
     }
     BlockBox::UpdateAfterLayout(context);
-    if (!snapshot || !RunningContainer()) return;
+    if (!snapshot || !IsPlaced()) return;
     SetDeviceOrigin(context, snapshot->device_origin_x, snapshot->device_origin_y);
     if (context) {
         context->positioning_x = snapshot->origin_x;

@@ -99,6 +99,14 @@ private:
         bool height_known = true;
     };
     ContainingBlock FindContainingBlock(LayoutContext* context);
+    // Whether the box stands among the parts of a table (a child of a
+    // table, row group, row or column), which lay out no flow of their own:
+    // it is placed against its containing block all the same.
+    bool AmongTableParts();
+    // Whether the box is placed against a containing block this pass: it
+    // has a container laying it out, or stands among table parts (the
+    // root's box is neither, a block at the top of the view).
+    bool IsPlaced();
     // Solves the vertical equation: y, and the height for the content.
     void PlaceVertically(const CascadedProps& props, LayoutContext* context);
 
