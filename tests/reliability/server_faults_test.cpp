@@ -44,6 +44,17 @@ int DripMs() {
     return value ? std::atoi(value) : 20;
 }
 
+// The dripping server's whole answer (status line, headers and the page) is
+// under 256 bytes. The screenshot is taken when the page is done, or 15 s
+// after the start at the latest: only when the drip ends well before that
+// does the picture show the whole page. At one byte a second the page is
+// still arriving then, and only the launcher's own end is checked.
+constexpr int kDripAnswerBytes = 256;
+constexpr int kLongestScreenshotWaitMs = 15000;
+bool DripEndsBeforeTheScreenshot() {
+    return DripMs() * kDripAnswerBytes < kLongestScreenshotWaitMs / 2;
+}
+
 // How many images the page has on the hanging host: 10 000, in CI too.
 int ImageCount() {
     const char* value = std::getenv("VELKA_RELIABILITY_IMAGES");
@@ -125,7 +136,7 @@ TEST_F(ServerFaultsTest, BrokenAnswersEndInTheirPageOrErrorPage) {
         // Bytes past the length are not part of the page.
         {"longer", site_ + "/longer", 0, 75},
         // One byte at a time still makes the page.
-        {"drip", site_ + "/drip", 0, 75},
+        {"drip", site_ + "/drip", 0, DripEndsBeforeTheScreenshot() ? 75 : 0},
         // A chunk cut short: the page as far as it came.
         {"mid_chunk", site_ + "/mid-chunk", kTaskBarRows, 90},
         // Nobody listens on the port: the error page after the retries.
