@@ -11,6 +11,8 @@
 # BUILD_DIR is the clang build folder (default build-fuzz); JOBS the build's
 # parallel jobs (default: the number of processors); FUZZ_JOBS how many
 # targets run at once (default 1).
+# A target's own libFuzzer flags, one a line ('#' starts a comment), come
+# from tests/fuzz/targets/NAME.options after the common ones and win.
 # The summary gives each target's runs, libFuzzer's runs a second (of the
 # wall clock) and runs a second of the processor time the target used,
 # which stays true on a machine busy with other work.
@@ -85,11 +87,17 @@ run_target() {
     mkdir -p "$corpus" "$crashes" "$(dirname "$log")"
     local seeds=("tests/fuzz/corpus/$target")
     if [[ $target == css_* ]] && [ -d "$css_seeds" ]; then seeds+=("$css_seeds"); fi
+    local options=()
+    local options_file="tests/fuzz/targets/$target.options"
+    if [ -f "$options_file" ]; then
+        read -r -a options <<<"$(sed -e 's/#.*//' "$options_file" | tr '\n' ' ')"
+    fi
     echo "fuzz: $target for ${seconds}s"
     # The target's user and system seconds go to LOG.cpu.
     local TIMEFORMAT='%U %S'
     if ! { time "$build_dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -max_len=16384 -print_final_stats=1 -artifact_prefix="$crashes/" "$corpus" "${seeds[@]}" >"$log" 2>&1; } \
+        -max_len=16384 -print_final_stats=1 -artifact_prefix="$crashes/" "${options[@]}" "$corpus" "${seeds[@]}" \
+        >"$log" 2>&1; } \
         2>"$log.cpu"; then
         echo "fuzz: $target FAILED; see $log and $crashes/" >&2
         return 1
