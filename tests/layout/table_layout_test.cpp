@@ -382,6 +382,38 @@ TEST_F(TableLayoutTest, NarrowFitShrinksATableOfAGivenWidth) {
     table_text_ = -1;
 }
 
+TEST_F(TableLayoutTest, OnASmallScreenATableKeepsToTheTopWhereItsContainersWidthHasRoom) {
+    // A container of width 400 held to 200: the table's preferred width of
+    // 170 finds no room beside the 100-wide float, but would within 400.
+    // On the small screen (mode 1) the table then stays at the top beside
+    // the float, as narrow as its least width allows, where the page's own
+    // layout (mode 0) puts it too; it used to drop below the float there.
+    for (int mode : {0, 1}) {
+        TestDocument document(fonts_.device.get(), &tree_, &facts_);
+        document.mode = mode;
+        document_ = &document;
+        MarkupElement* root = Root();
+        MarkupElement* block = Element(kTagDiv, root, u"display:block;width:400px;max-width:200px;overflow:hidden");
+        Element(kTagDiv, block, u"display:block;float:left;width:100px;height:50px");
+        Cell(Row(Body(Table(block, kTight))), u"abcde fghij klmno", kBare);
+        for (int width : {240, 480}) {
+            std::ostringstream out;
+            Settled(root, width);
+            DumpBox(out, block, 0);
+            EXPECT_EQ(out.str(), "DIV 0,0 200x60\n"
+                      "  DIV 0,0 100x50\n"
+                      "  TABLE 100,0 100x60\n"
+                      "    TBODY 0 h60\n"
+                      "      TR 0 h60\n"
+                      "        TD 0 w100 h60 +0\n"
+                      "          line 0,0 50/100 h20 b15\n"
+                      "          line 0,20 50/100 h20 b15\n"
+                      "          line 0,40 50/100 h20 b15\n") << "mode " << mode << " at " << width;
+        }
+        document_ = nullptr;
+    }
+}
+
 TEST_F(TableLayoutTest, CaptionsGoAboveAndBelowTheTableBox) {
     // A bottom caption given first and a top caption given after the rows:
     // the top caption comes first, then the table's border, its rows and

@@ -385,21 +385,35 @@ void TableContent::ComputeTableWidths(const CascadedProps& props) {
     maximum_width_ = static_cast<int>(std::min<long long>(std::max(maximum, minimum), 0x7fffffff));
 }
 
-int TableContent::RoomBesideFloats(CascadeEntry* level, LayoutContext* context, int room, int needed) const {
+TableContent::FloatBand TableContent::RoomBesideFloats(CascadeEntry* level, LayoutContext* context, int room,
+                                                      int needed) const {
     // Like any box that starts a formatting context of its own, the table
     // stands beside the floats of its container where a band as wide as
     // its preferred width is free at its top (the device origin stands
     // there while the table is sized), else the band is found below them.
     FloatArea* area = level->float_area;
     LayoutBox* owner = Owner();
-    if (!area || !owner) return room;
+    if (!area || !owner) return {0, room};
     int next_top = 0;
-    int y = 0;
+    FloatBand band{0, room};
     int x = 0;
-    int width = room;
     int height = owner->IsFloat() ? kWidthLimit : 0;
-    (void)area->FindSpace(context, next_top, y, x, width, 0, needed, height);
-    return width;
+    (void)area->FindSpace(context, next_top, band.y, x, band.width, 0, needed, height);
+    return band;
+}
+
+int TableContent::ShrinkBand(CascadeEntry* level, LayoutContext* context, int room, int preferred) const {
+    FloatBand band = RoomBesideFloats(level, context, room, preferred);
+    if (screen_mode_ == 0 || band.y <= 0 || !level->container) return band.width;
+    // The small screen narrows a container below the pixel width its page
+    // gave it: where that width would leave the table room at the top, the
+    // table stays at the top beside the floats, as narrow as it can be.
+    LayoutBox* holder = level->container->Owner();
+    const CascadedProps* container = holder ? holder->GetLayoutProperties() : nullptr;
+    int given = container ? container->width : 0;
+    if (given <= 0) return band.width;
+    if (RoomBesideFloats(level, context, given, preferred).y != 0) return band.width;
+    return RoomBesideFloats(level, context, room, minimum_width_).width;
 }
 
 bool TableContent::ComputeUsedWidth(CascadeEntry* level, LayoutContext* context) {
@@ -441,7 +455,7 @@ bool TableContent::ComputeUsedWidth(CascadeEntry* level, LayoutContext* context)
         LayoutBox* owner = Owner();
         int limit = maximum_width_;
         if (owner && owner->IsBlockBox() && !owner->IsOutOfFlow()) {
-            int band = RoomBesideFloats(level, context, automatic ? room : props.available_width, q);
+            int band = ShrinkBand(level, context, automatic ? room : props.available_width, q);
             int m = band - props.margin_left - props.margin_right;
             if (m < minimum_width_)
                 limit = minimum_width_;

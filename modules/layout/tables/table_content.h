@@ -167,9 +167,19 @@ public:
     void ApplyFixedWidth(LayoutContext* context, int first, int span, int width, bool from_cell);
     void ComputeTableWidths(const CascadedProps& props);
     bool ComputeUsedWidth(CascadeEntry* level, LayoutContext* context);
-    // The width of the first band of the container's float area, within
-    // room, that leaves the needed width free at the table's top or below.
-    int RoomBesideFloats(CascadeEntry* level, LayoutContext* context, int room, int needed) const;
+    // The first band of the container's float area, within room, that
+    // leaves the needed width free at the table's top or below: how far
+    // below the top it lies, and its width.
+    struct FloatBand {
+        int y = 0;
+        int width = 0;
+    };
+    FloatBand RoomBesideFloats(CascadeEntry* level, LayoutContext* context, int room, int needed) const;
+    // The band the table shrinks into: the one beside or below the floats
+    // that leaves it its preferred width; on a small screen, when that one
+    // lies below the floats but the container's own pixel width would have
+    // room at the top, the band at the top that leaves its least width.
+    int ShrinkBand(CascadeEntry* level, LayoutContext* context, int room, int preferred) const;
     // Shares the content width among the columns: kSizeUnchanged,
     // kSizeChanged, -2 out of memory.
     int DistributeWidth(LayoutContext* context, int content_width);
