@@ -40,7 +40,10 @@ int CompilePattern(CompiledPattern& pattern, const char16_t* text, const char16_
 int ExecutePattern(const CompiledPattern& pattern, const char16_t* text, int length, int start,
                    int*& results, const MatchLimits& limits) {
     results = nullptr;
-    if (!pattern.root || start < 0 || !pattern.required.FoundIn(text, start, length)) return 0;
+    if (!pattern.root || start < 0) return 0;
+    const RequiredText& required = pattern.required;
+    const int first_run = required.FindFrom(text, start, length);
+    if (first_run < 0) return 0;
     const FirstCharacters& first = pattern.first;
     // Without the multiline flag a pattern that begins with ^ matches at 0
     // only; a set of first characters passes over the positions after the
@@ -49,7 +52,11 @@ int ExecutePattern(const CompiledPattern& pattern, const char16_t* text, int len
     const int last = first.anchored ? 0 : length;
     MatchState state(text, length, pattern.multiline == 1, pattern.ignore_case == 1, limits);
     for (int position = start; position <= last; ++position) {
-        if (first.usable && position > 0) {
+        if (required.leads) {
+            // Only where the run occurs can a match begin.
+            position = position <= first_run ? first_run : required.FindFrom(text, position, length);
+            if (position < 0 || position > last) break;
+        } else if (first.usable && position > 0) {
             position = first.NextPossibleStart(text, position, length - 1);
             if (position > last || (position == length && !first.empty_at_end)) break;
         }

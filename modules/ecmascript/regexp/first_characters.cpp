@@ -3,7 +3,7 @@
 #include <array>
 
 #include "ecmascript/regexp/case_folding.h"
-#include "ecmascript/regexp/char_class_item.h"
+#include "ecmascript/regexp/latin_set.h"
 #include "ecmascript/regexp/pattern_node.h"
 
 namespace velka {
@@ -80,11 +80,10 @@ void FirstCharacterFinder::AddCharacter(char16_t c, bool folded) {
 }
 
 void FirstCharacterFinder::AddClass(const PatternNode::Class& char_class) {
-    const auto& folds = LatinFolds();
+    const LatinSet admitted = char_class.latin ? *char_class.latin
+                                               : ClassLatinSet(char_class.item, char_class.negated != 0, ignore_case_);
     for (int t = 0; t < kLatinCount; ++t) {
-        char16_t c = ignore_case_ ? folds[t] : static_cast<char16_t>(t);
-        bool in_class = char_class.item && char_class.item->Matches(ignore_case_, c);
-        if (in_class != (char_class.negated != 0)) Set(t);
+        if (admitted.Has(static_cast<unsigned>(t))) Set(t);
     }
 }
 
@@ -185,7 +184,16 @@ FirstCharacters FindFirstCharacters(PatternNode* root, bool ignore_case, bool mu
     unsigned empty = finder.Add(root, kAnywhere, 0);
     first.usable = (empty & kInside) == 0 && !finder.GaveUp();
     first.empty_at_end = (empty & kAtEnd) != 0;
-    if (first.usable) finder.CopyTo(first.latin);
+    if (!first.usable) return first;
+    finder.CopyTo(first.latin);
+    int count = 0;
+    for (int c = 0; c < kLatinCount; ++c) {
+        if (first.latin[c]) {
+            first.only = static_cast<char16_t>(c);
+            ++count;
+        }
+    }
+    first.single = count == 1;
     return first;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ecmascript/regexp/unit_search.h"
+
 namespace velka {
 
 struct PatternNode;
@@ -24,11 +26,15 @@ struct FirstCharacters {
     bool anchored = false;
     // Indexed by a character below 256: whether it may begin a match.
     bool latin[256] = {};
+    // With a usable set: whether `only` is its one character below 256.
+    bool single = false;
+    char16_t only = 0;
 
     bool MayBeginWith(char16_t c) const { return c >= 256 || latin[c]; }
     // The first position from `position` to `last` (both inside the text)
     // whose character may begin a match, or last + 1.
     int NextPossibleStart(const char16_t* text, int position, int last) const {
+        if (single) return FindUnitOrWide(text, position, last + 1, only);
         while (position <= last && !MayBeginWith(text[position])) ++position;
         return position;
     }

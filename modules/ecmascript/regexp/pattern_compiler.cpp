@@ -6,6 +6,7 @@
 #include "core/text/ascii.h"
 #include "ecmascript/regexp/case_folding.h"
 #include "ecmascript/regexp/char_class_item.h"
+#include "ecmascript/regexp/latin_set.h"
 #include "ecmascript/regexp/pattern_node.h"
 
 namespace velka {
@@ -473,7 +474,9 @@ PatternNode* PatternCompiler::TextNode(const char16_t* start, int length) {
 
 PatternNode* PatternCompiler::ClassNode(CharClassItem* item, int negated) {
     PatternNode* node = NewNode(kNodeClass);
-    node->char_class = {item, negated};
+    const LatinSet* latin = nullptr;
+    if (ignore_case_ != -1) latin = arena_.New<LatinSet>(ClassLatinSet(item, negated != 0, ignore_case_ == 1));
+    node->char_class = {item, negated, latin};
     return node;
 }
 

@@ -3,6 +3,7 @@
 namespace velka {
 
 class CharClassItem;
+struct LatinSet;
 
 // Node kinds of a compiled pattern. The numbers between them (2, 19, 20,
 // 24, 25, 26) are the matcher's frame kinds. The kinds from kNodeEmpty to
@@ -52,6 +53,9 @@ struct PatternNode {
     struct Class {
         CharClassItem* item;
         int negated;
+        // What the class admits of the text characters below 256, negation
+        // included; null while ignoreCase is undecided.
+        const LatinSet* latin;
     };
     struct Lookahead {
         PatternNode* sub;

@@ -3,6 +3,7 @@
 #include "core/status.h"
 #include "ecmascript/regexp/case_folding.h"
 #include "ecmascript/regexp/char_class_item.h"
+#include "ecmascript/regexp/latin_set.h"
 #include "ecmascript/regexp/match_state.h"
 #include "ecmascript/regexp/pattern_node.h"
 
@@ -127,8 +128,13 @@ bool IsSimple(int kind) {
         case kNodeClass: {
             if (s.position >= s.length) return false;
             const PatternNode::Class& c = node->char_class;
-            bool in_class = c.item && c.item->Matches(s.ignore_case, TextAt(s, s.position));
-            if (in_class == (c.negated != 0)) return false;
+            const char16_t unit = s.text[s.position];
+            if (unit < 256 && c.latin) {
+                if (!c.latin->Has(unit)) return false;
+            } else {
+                bool in_class = c.item && c.item->Matches(s.ignore_case, TextAt(s, s.position));
+                if (in_class == (c.negated != 0)) return false;
+            }
             ++s.position;
             return true;
         }

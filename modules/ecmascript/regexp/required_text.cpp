@@ -4,6 +4,7 @@
 
 #include "ecmascript/regexp/pattern_arena.h"
 #include "ecmascript/regexp/pattern_node.h"
+#include "ecmascript/regexp/unit_search.h"
 
 namespace velka {
 
@@ -19,11 +20,9 @@ std::u16string_view PlainCharacters(const PatternNode* term) {
 
 }  // namespace
 
-bool RequiredText::FoundIn(const char16_t* text, int start, int text_length) const {
-    if (length == 0) return true;
-    if (start > text_length) return false;
-    std::u16string_view rest(text + start, static_cast<size_t>(text_length - start));
-    return rest.find(std::u16string_view(characters, static_cast<size_t>(length))) != std::u16string_view::npos;
+int RequiredText::FindFrom(const char16_t* text, int start, int text_length) const {
+    if (length == 0) return start;
+    return FindUnits(text, start, text_length, characters, length);
 }
 
 RequiredText FindRequiredText(const PatternNode* root, PatternArena& arena) {
@@ -62,6 +61,7 @@ RequiredText FindRequiredText(const PatternNode* root, PatternArena& arena) {
     }
     required.characters = characters;
     required.length = best_length;
+    required.leads = best_first == root;
     return required;
 }
 

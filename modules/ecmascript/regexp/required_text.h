@@ -12,10 +12,19 @@ struct PatternNode;
 struct RequiredText {
     const char16_t* characters = nullptr;
     int length = 0;
+    // The run is what every match begins with: a match can begin only
+    // where the run occurs.
+    bool leads = false;
 
+    // The first position from `start` on where the text (of `length`
+    // units) holds the run, or -1; `start` itself when the pattern has
+    // none.
+    [[nodiscard]] int FindFrom(const char16_t* text, int start, int length) const;
     // Whether the text from `start` to `length` holds the run; true when
     // the pattern has none.
-    [[nodiscard]] bool FoundIn(const char16_t* text, int start, int length) const;
+    [[nodiscard]] bool FoundIn(const char16_t* text, int start, int text_length) const {
+        return FindFrom(text, start, text_length) >= 0;
+    }
 };
 
 // The run of a pattern matched without ignoreCase; its characters live in

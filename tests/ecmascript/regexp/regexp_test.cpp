@@ -253,6 +253,49 @@ TEST(RegExpTest, TextWithoutRequiredRunTakesNoMatcherSteps) {
     EXPECT_EQ("3[a(]", Search(u"a\\(", "", u"a(ba(", 1));
 }
 
+// A pattern that begins with a run of plain characters is tried only where
+// the run occurs, and one whose matches begin with one character below 256
+// only where that character (or one of 256 or above) stands: neither
+// costs steps elsewhere. Runs and characters are found across every
+// alignment, at the text's end and past characters of 256 or above.
+TEST(RegExpTest, LeadingRunsAndSingleFirstCharactersAreLookedForDirectly) {
+    MatchLimits limits;
+    limits.max_steps = 1000;
+    std::u16string text(100000, u'a');
+    EXPECT_EQ("100000[ab1]", Search(u"ab\\d", "", text + u"ab1", 0, limits));
+    EXPECT_EQ("100001[xy]", Search(u"[x]y", "", text + u"\u0100xy", 0, limits));
+    EXPECT_EQ("no match", Search(u"[x]y", "", text + u"\u0100x", 0, limits));
+    const SearchCase cases[] = {
+        {u"ab\\d", "", u"abxab1", "3[ab1]"},
+        {u"ab\\d", "", u"ab", "no match"},
+        {u"abc", "", u"0123456abc", "7[abc]"},
+        {u"abc", "", u"01234567abc", "8[abc]"},
+        {u"abc", "", u"01234567abab", "no match"},
+        {u"x(y)", "", u"xxxxxxxxxxxxxxxxxy", "16[xy][y]"},
+        {u"ab|ac", "", u"aaaaaaaaaaaaac", "12[ac]"},
+        {u"[x]y", "", u"\u0100\u0100xy", "2[xy]"},
+        {u"[x]y", "", u"aaaaaaaaaaaaaaaaxy", "16[xy]"},
+        {u"[\u00e9]", "i", u"aaaaaaaaaaaaaaaa\u00c9", "16[\\u00c9]"},
+    };
+    ExpectSearches(cases);
+    EXPECT_EQ("8[ab1]", Search(u"ab\\d", "", u"ab1xxxxxab1", 1));
+}
+
+// A class decides the characters below 256 from its table and the others
+// from its items, the same way with and without ignoreCase.
+TEST(RegExpTest, ClassesAnswerAlikeBelowAndAbove256) {
+    const SearchCase cases[] = {
+        {u"[a-z]+", "i", u"1AbC\u00e92", "1[AbC]"},
+        {u"[\u00e0-\u00ff]+", "i", u"x\u00c0\u00e1\u0178", "1[\\u00c0\\u00e1\\u0178]"},
+        {u"[^\\w\\s]+", "", u"ab !?\u0100c", "3[!?\\u0100]"},
+        {u"[\\W]", "i", u"k\u212a", "1[\\u212a]"},
+        {u"[\\s\u00a0]+", "", u"x \u00a0\u2028y", "1[ \\u00a0\\u2028]"},
+        {u"[^]", "", u"\n", "0[\\u000a]"},
+        {u"[^a]", "i", u"Ab", "1[b]"},
+    };
+    ExpectSearches(cases);
+}
+
 TEST(RegExpTest, FirstCharactersOfPatterns) {
     struct Case {
         const char16_t* pattern;
