@@ -55,6 +55,12 @@ constexpr ProgramCase kExecAndTest[] = {
      u"RegExp.$2",
      u"3:false:b::b"},
     {u"var m = /b(c)?/.exec('abd'); m.index + ':' + m.input + ':' + m[0] + ':' + m[1]", u"1:abd:b:undefined"},
+    // The match array is an ordinary array: its groups, then index and
+    // input, enumerable and deletable; a group that took no part is absent.
+    {u"var m = /(a)(x)?(b)/.exec('zab'); var k = []; for (var p in m) k.push(p); k.join() + ':' + "
+     u"m.hasOwnProperty(2) + ':' + m.length + ':' + m.propertyIsEnumerable('index') + ':' + (delete m.input) + "
+     u"':' + m.input + ':' + m.index + ':' + (m.length = 2) + ':' + m[3] + ':' + m.concat([1]).length",
+     u"0,1,3,index,input:false:4:true:true:undefined:1:2:undefined:3"},
     {u"/(x)/.exec('x'); /y/.exec('z'); RegExp.$1", u"x"},
     // The groups of an exec, a replace and a split with an offset.
     {u"var m = /(a)(b)?(c)/.exec('xacy'); var r = m[1] + m[3] + RegExp.$1 + RegExp.$2 + RegExp.$3; "

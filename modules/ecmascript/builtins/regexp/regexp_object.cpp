@@ -201,14 +201,18 @@ ArrayObject* RegExpExecArray(RegExpObject* object, StringValue* text) {
     captures.strings = texts.Data();
     int pairs = RegExpExecCaptures(object, text, 0, texts.Wanted(), &captures);
     if (pairs == 0) return nullptr;
+    // A new array holds nothing yet: its elements go in ascending order at
+    // the end of its table and its names are added without a search.
     ArrayObject* array = NewArrayObject(StandardPrototype(CurrentContext()->GlobalObject(), StandardClass::kArray));
     for (int i = 0; i < captures.count; ++i) {
         StringValue* group = captures.strings[i];
-        if (group) array->PutIndex(static_cast<uint32_t>(i), ScriptValue::String(group), array, 0);
+        if (group && !array->properties.AppendIndex(static_cast<uint32_t>(i), 0, ScriptValue::String(group))) {
+            array->PutIndex(static_cast<uint32_t>(i), ScriptValue::String(group), array, 0);
+        }
     }
-    array->PutName(Predefined(PredefinedName::kLength), ScriptValue::Number(pairs), array, 0);
-    array->PutName(Predefined(PredefinedName::kIndex), ScriptValue::Number(captures.match_start), array, 0);
-    array->PutName(Predefined(PredefinedName::kInput), ScriptValue::String(text), array, 0);
+    array->SetLength(static_cast<uint32_t>(pairs));
+    array->properties.AddName(Predefined(PredefinedName::kIndex), 0, ScriptValue::Number(captures.match_start));
+    array->properties.AddName(Predefined(PredefinedName::kInput), 0, ScriptValue::String(text));
     return array;
 }
 
