@@ -52,36 +52,23 @@ void ReleaseMatchMemory() {
     GlobalKeptChunk = nullptr;
 }
 
-MatchFrame* MatchState::Push(int kind) {
-    if (++frame_count > limits.max_frames) ThrowStatus(kStatusMatchTooComplex);
-    if (!chunk || top == kFramesPerChunk - 1) {
-        FrameChunk* next = spare_chunks;
-        if (next) {
-            spare_chunks = next->next;
-        } else {
-            next = static_cast<FrameChunk*>(AllocateOrThrow(sizeof(FrameChunk)));
-        }
-        next->next = chunk;
-        chunk = next;
-        top = 0;
-    } else {
-        ++top;
-    }
-    MatchFrame* frame = &chunk->frames[top];
-    frame->kind = kind;
-    frame->position = position;
-    frame->node = node;
-    frame->captures = captures;
-    frame->continuation = continuation;
-    return frame;
+void MatchState::ThrowTooComplex() {
+    ThrowStatus(kStatusMatchTooComplex);
 }
 
-void MatchState::Pop() {
-    --frame_count;
-    if (top > 0) {
-        --top;
-        return;
+void MatchState::NextChunk() {
+    FrameChunk* next = spare_chunks;
+    if (next) {
+        spare_chunks = next->next;
+    } else {
+        next = static_cast<FrameChunk*>(AllocateOrThrow(sizeof(FrameChunk)));
     }
+    next->next = chunk;
+    chunk = next;
+    top = 0;
+}
+
+void MatchState::PreviousChunk() {
     FrameChunk* emptied = chunk;
     chunk = emptied->next;
     emptied->next = spare_chunks;

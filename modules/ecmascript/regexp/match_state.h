@@ -97,8 +97,29 @@ struct MatchState {
 
     // Pushes a frame that saves the current position, captures, node and
     // continuation.
-    MatchFrame* Push(int kind);
-    void Pop();
+    MatchFrame* Push(int kind) {
+        if (++frame_count > limits.max_frames) ThrowTooComplex();
+        if (!chunk || top == kFramesPerChunk - 1) {
+            NextChunk();
+        } else {
+            ++top;
+        }
+        MatchFrame* frame = &chunk->frames[top];
+        frame->kind = kind;
+        frame->position = position;
+        frame->node = node;
+        frame->captures = captures;
+        frame->continuation = continuation;
+        return frame;
+    }
+    void Pop() {
+        --frame_count;
+        if (top > 0) {
+            --top;
+        } else {
+            PreviousChunk();
+        }
+    }
     // Drops every frame above the bottom one at once: a match found with no
     // lookahead waiting leaves nothing for the frames below to do.
     void PopToBottom();
@@ -136,6 +157,14 @@ struct MatchState {
     FrameChunk* spare_chunks = nullptr;
 
 private:
+    // Throws kStatusMatchTooComplex (the frames passed their limit).
+    [[noreturn]] static void ThrowTooComplex();
+    // Makes a further chunk (a spare one, else a new one) the current one,
+    // its first slot the top.
+    void NextChunk();
+    // Returns the emptied current chunk to the spares; the top is the
+    // last slot of the chunk below.
+    void PreviousChunk();
     CaptureRecord* NewRecord();
     void AddRecordBlock();
     void CollectRecords();

@@ -143,6 +143,17 @@ bool IsSimple(int kind) {
     }
 }
 
+// Whether the node's first term, when it is simple, matches at the
+// position (which stays as it is); true when the first term is not simple.
+bool LeadingTermMayMatch(MatchState& s, const PatternNode* node) {
+    const PatternNode* lead = node->kind == kNodeSequence ? node->pair.left : node;
+    if (!IsSimple(lead->kind)) return true;
+    const int start = s.position;
+    const bool matched = MatchSimple(s, lead);
+    s.position = start;
+    return matched;
+}
+
 // Whether a quantifier is greedy over an atom that takes exactly one
 // character when it matches (and holds no group): its iterations then need
 // no frame each.
@@ -172,6 +183,12 @@ Step Run(MatchState& s) {
     if (IsSimple(node->kind)) return MatchSimple(s, node) ? Step::kApply : Fail(s);
     switch (node->kind) {
         case kNodeAlternation:
+            // A left side whose first term cannot match here fails as a
+            // whole: only the right side is left, and no frame is needed.
+            if (!LeadingTermMayMatch(s, node->pair.left)) {
+                s.node = node->pair.right;
+                return Step::kRun;
+            }
             s.Push(kFrameAlternation);
             s.node = node->pair.left;
             return Step::kRun;

@@ -424,6 +424,28 @@ TEST(RegExpTest, SimpleTermsOfALongSequenceTakeNoFrames) {
     EXPECT_EQ("3[abc][b]", Search(u"a(b)c$", "", u"abdabc"));
 }
 
+// An alternative whose first simple term fails at the position is passed
+// over without a frame; one whose first term matches is tried with its
+// frame as before, and its captures and backtracking stay as they were.
+TEST(RegExpTest, AlternativesWhoseFirstTermFailsTakeNoFrame) {
+    MatchLimits limits;
+    limits.max_frames = 1;
+    EXPECT_EQ("0[ef]", Search(u"[a]b|[c]d|ef", "", u"ef", 0, limits));
+    EXPECT_EQ("1[Ef]", Search(u"a|cd|ef", "i", u"xEf", 0, limits));
+    const SearchCase cases[] = {
+        {u"[a]b|ac", "", u"ac", "0[ac]"},
+        {u"(a)b|(a)c", "", u"ac", "0[ac]~[a]"},
+        {u"ab|a", "", u"ac", "0[a]"},
+        {u"x(?:ab|a)c", "", u"xac", "0[xac]"},
+        {u"(?:a|ab)c", "", u"abc", "0[abc]"},
+        {u"\\bx|y", "", u"ax y", "3[y]"},
+        {u"\\bx|y", "", u"a x", "2[x]"},
+        {u"$|a", "", u"ba", "1[a]"},
+        {u"[^a]b|ab", "", u"ab", "0[ab]"},
+    };
+    ExpectSearches(cases);
+}
+
 // A greedy quantifier over one character takes the whole run at once and
 // gives it back one character at a time, longest first, down to its
 // minimum, exactly as iterating would.
