@@ -45,6 +45,10 @@ struct AbsoluteBox::Axis {
     int size = kAuto;
     int edges = 0;
 
+    // Both offsets were auto: `before` holds the place the flow gave the
+    // box.
+    bool at_static = false;
+
     void Solve() {
         if (before != kAuto && after != kAuto && size != kAuto) {
             int free = room - before - after - size - edges;
@@ -84,8 +88,24 @@ AbsoluteBox::Axis AbsoluteBox::HorizontalAxis(const CascadedProps& props) const 
     axis.margin_after_auto = props.specified_flags & kSpecifiedMarginRightAuto;
     axis.edges = props.border.left.width + props.border.right.width + props.padding_left + props.padding_right;
     // The static position, from the containing block's left padding edge.
-    if (axis.before == Axis::kAuto && axis.after == Axis::kAuto)
-        axis.before = container_x_ + static_x_ - positioning_x_ - block_.x;
+    axis.at_static = axis.before == Axis::kAuto && axis.after == Axis::kAuto;
+    if (axis.at_static) axis.before = container_x_ + static_x_ - positioning_x_ - block_.x;
+    return axis;
+}
+
+AbsoluteBox::Axis AbsoluteBox::VerticalAxis(const CascadedProps& props) const {
+    Axis axis;
+    axis.room = block_.height;
+    axis.before = props.top == CascadedProps::kAuto32 ? Axis::kAuto : props.top;
+    axis.after = props.bottom == CascadedProps::kAuto32 ? Axis::kAuto : props.bottom;
+    axis.margin_before = props.margin_top;
+    axis.margin_after = props.margin_bottom;
+    axis.margin_before_auto = props.specified_flags & kSpecifiedMarginTopAuto;
+    axis.margin_after_auto = props.specified_flags & kSpecifiedMarginBottomAuto;
+    axis.edges = props.border.top.width + props.border.bottom.width + props.padding_top + props.padding_bottom;
+    // The static position, from the containing block's top padding edge.
+    axis.at_static = axis.before == Axis::kAuto && axis.after == Axis::kAuto;
+    if (axis.at_static) axis.before = container_y_ + static_y_ - positioning_y_ - block_.y;
     return axis;
 }
 
@@ -204,7 +224,6 @@ void AbsoluteBox::ResolveWidth(CascadeEntry* level, int& width, LayoutDocument* 
     (void)document;
     if (!IsPlaced()) return;
     const CascadedProps& props = level->properties;
-    bool is_static = props.left == CascadedProps::kAuto16 && props.right == CascadedProps::kAuto16;
     Axis axis = HorizontalAxis(props);
     if (props.width != CascadedProps::kAuto16) {
         axis.size = props.width < 0 ? block_.width * -props.width / 100 : props.width;
@@ -222,7 +241,7 @@ void AbsoluteBox::ResolveWidth(CascadeEntry* level, int& width, LayoutDocument* 
     width = axis.size;
     if (props.width != CascadedProps::kAuto16 && props.box_sizing == kCssKeywordBorderBox) width += axis.edges;
     int outer = axis.size + axis.edges;
-    if (is_static) {
+    if (axis.at_static) {
         horizontal_offset_ = kStaticHorizontal;
         placement_ &= ~kRightPlaced;
         SetX(static_x_ + axis.margin_before);
@@ -240,17 +259,7 @@ void AbsoluteBox::ResolveWidth(CascadeEntry* level, int& width, LayoutDocument* 
 
 void AbsoluteBox::PlaceVertically(const CascadedProps& props, LayoutContext* context) {
     (void)context;
-    Axis axis;
-    axis.room = block_.height;
-    axis.before = props.top == CascadedProps::kAuto32 ? Axis::kAuto : props.top;
-    axis.after = props.bottom == CascadedProps::kAuto32 ? Axis::kAuto : props.bottom;
-    axis.margin_before = props.margin_top;
-    axis.margin_after = props.margin_bottom;
-    axis.margin_before_auto = props.specified_flags & kSpecifiedMarginTopAuto;
-    axis.margin_after_auto = props.specified_flags & kSpecifiedMarginBottomAuto;
-    axis.edges = props.border.top.width + props.border.bottom.width + props.padding_top + props.padding_bottom;
-    bool is_static = axis.before == Axis::kAuto && axis.after == Axis::kAuto;
-    if (is_static) axis.before = container_y_ + static_y_ - positioning_y_ - block_.y;
+    Axis axis = VerticalAxis(props);
     if (props.height >= 0) {
         axis.size = props.height;
         if (props.box_sizing == kCssKeywordBorderBox) axis.size = std::max(axis.size - axis.edges, 0);
@@ -276,7 +285,7 @@ void AbsoluteBox::PlaceVertically(const CascadedProps& props, LayoutContext* con
     }
     resolved_height_ = axis.size == Axis::kAuto ? CascadedProps::kAuto32 : axis.size;
     bottom_offset_ = axis.after == Axis::kAuto ? 0 : axis.after + axis.margin_after;
-    if (is_static) {
+    if (axis.at_static) {
         vertical_offset_ = kStaticVertical;
         placement_ &= ~kBottomPlaced;
         SetY(static_y_ + axis.margin_before);

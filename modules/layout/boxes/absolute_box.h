@@ -89,6 +89,8 @@ private:
     // The constraint equation's horizontal axis before it is solved, the
     // static position put in for two auto offsets.
     [[nodiscard]] Axis HorizontalAxis(const CascadedProps& props) const;
+    // The vertical axis, likewise.
+    [[nodiscard]] Axis VerticalAxis(const CascadedProps& props) const;
     // The containing block: the origin of its padding box from the
     // containing box's origin and its size; whether its height is known.
     struct ContainingBlock {
