@@ -4,6 +4,7 @@
 
 #include "doctree/names/element_types.h"
 #include "factory_layout_fixture.h"
+#include "place_walker.h"
 
 namespace velka {
 namespace {
@@ -157,6 +158,31 @@ TEST_F(FloatLayoutTest, AFloatInTheMiddleOfALineNarrowsTheLinesAfterIt) {
               "  line 50,0 190/190 h20 b15\n"
               "  line 50,20 150/190 h20 b15\n"
               "  ~DIV 0,0 50x40\n");
+}
+
+TEST_F(FloatLayoutTest, AFloatAfterTheLastWordOfALineIsWalked) {
+    // Each float follows the last word of its line, with and without a
+    // space after it: the walk of the line reaches it (it sits in no list
+    // of the container). The first line's walk ends at the paragraph, so
+    // the second float is walked once, from its own line.
+    for (const char16_t* text : {u"aa", u"aa "}) {
+        MarkupElement* root = FloatRoot();
+        Text(root, text);
+        Float(root, u"float:left;width:50px;height:40px");
+        Block(root, u"height:10px;margin:0");
+        Text(root, u"bb");
+        Float(root, u"float:right;width:30px;height:10px");
+        EXPECT_EQ(LayoutAt(root, 240),
+                  "DIV 0,0 240x50\n"
+                  "  line 50,0 20/190 h20 b15\n"
+                  "  P 0,20 240x10\n"
+                  "  line 50,30 20/160 h20 b15\n"
+                  "  ~DIV 0,0 50x40\n"
+                  "  ~DIV 210,30 30x10\n");
+        PlaceWalker walker(&tree_);
+        ASSERT_EQ(WalkRoot(root, walker), 1);
+        EXPECT_EQ(walker.trace, "DIV@0,0 DIV@0,0 P@0,20 DIV@210,30");
+    }
 }
 
 TEST_F(FloatLayoutTest, ClearMovesABlockBelowTheFloatsOfItsSide) {

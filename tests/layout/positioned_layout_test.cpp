@@ -4,35 +4,10 @@
 
 #include "doctree/names/element_types.h"
 #include "factory_layout_fixture.h"
-#include "layout/walkers/box_walker.h"
+#include "place_walker.h"
 
 namespace velka {
 namespace {
-
-// Writes down the boxes a walk of one phase enters, with their tag and
-// place: "TAG@x,y".
-class PlaceWalker : public BoxWalker {
-public:
-    explicit PlaceWalker(DocumentTree* tree) : BoxWalker(nullptr) {
-        Context().tree = tree;
-        SetPass(0);
-    }
-    int GetOriginX() override { return x_; }
-    int GetOriginY() override { return y_; }
-    void Translate(int dx, int dy) override { x_ += dx, y_ += dy; }
-    int EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox* box, int& value) override {
-        int entered = BoxWalker::EnterBox(parent, level, box, value);
-        const char16_t* name = box->GetElement()->GetTagName();
-        trace += (trace.empty() ? "" : " ") + std::string(name, name + std::char_traits<char16_t>::length(name)) +
-                 "@" + std::to_string(x_) + "," + std::to_string(y_);
-        return entered;
-    }
-    std::string trace;
-
-private:
-    int x_ = 0;
-    int y_ = 0;
-};
 
 // Positioned boxes through the real box factory, inside a relatively
 // positioned block of 200 x 100 (border 2, padding 3) that stands 20 below
