@@ -22,7 +22,7 @@ namespace {
 
 // Two paragraphs in a DIV; the second has a border of 3 and a padding of
 // 2 and holds a SPAN.
-constexpr char16_t kPage[] =
+constexpr char16_t kBoxesPage[] =
     u"<html><head><title>Boxes</title></head><body>"
     u"<div id=outer><p id=first>one two three</p>"
     u"<p id=boxed>four <span id=inner>five six</span> seven</p></div></body></html>";
@@ -31,7 +31,7 @@ class ElementGeometryTest : public LaidOutPageTest {
 protected:
     void SetUp() override {
         LaidOutPageTest::SetUp();
-        ASSERT_EQ(Parse(kPage), 0);
+        ASSERT_EQ(Parse(kBoxesPage), 0);
         Style(u"boxed", u"border:3px solid black;padding:2px");
         ASSERT_EQ(Reflow(), 0);
     }

@@ -21,7 +21,7 @@
 namespace velka {
 namespace {
 
-std::string UrlText(const UrlHandle* url) {
+std::string RefreshUrlText(const UrlHandle* url) {
     if (!url) return "(none)";
     if (url->IsEmpty()) return "(empty)";
     const char16_t* text = url->Record()->Name().GetUniName(kUrlNameFull, url->GetFragmentName());
@@ -49,7 +49,9 @@ protected:
         return ProcessMetaElement(meta, &tree_, parent ? parent : head_);
     }
     std::string Refresh() const {
-        return tree_.RefreshDelay() < 0 ? "none" : std::to_string(tree_.RefreshDelay()) + " " + UrlText(tree_.RefreshUrl());
+        return tree_.RefreshDelay() < 0
+                   ? "none"
+                   : std::to_string(tree_.RefreshDelay()) + " " + RefreshUrlText(tree_.RefreshUrl());
     }
     UrlLoadState* DocumentLoadState() const { return tree_.DocumentUrl()->Record()->LoadState(); }
 

@@ -72,9 +72,6 @@ public:
     std::optional<ElementRectangle> rectangle;
 };
 
-constexpr std::uint32_t kMarks = MarkupElement::kReflowDirtyFlag | MarkupElement::kRebuildFlag |
-                                 MarkupElement::kBoxToldFlag | MarkupElement::kOwnContentFlag;
-
 class ReflowMarkingTest : public ElementFixture {
 protected:
     void SetUp() override {

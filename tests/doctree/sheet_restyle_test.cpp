@@ -11,12 +11,10 @@
 #include "driver_fixture.h"
 #include "style/cascade/style_module.h"
 #include "style/services/css_style_services.h"
+#include "tree_dump.h"
 
 namespace velka {
 namespace {
-
-constexpr std::uint32_t kMarks = MarkupElement::kReflowDirtyFlag | MarkupElement::kRebuildFlag |
-                                 MarkupElement::kBoxToldFlag | MarkupElement::kOwnContentFlag;
 
 class SheetRestyleTest : public DriverFixture {
 protected:

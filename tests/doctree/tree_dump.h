@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "doctree/element/markup_element.h"
@@ -7,6 +8,10 @@
 namespace velka {
 
 class DocumentTree;
+
+// The marks a change leaves on an element for the layout to pick up.
+inline constexpr std::uint32_t kMarks = MarkupElement::kReflowDirtyFlag | MarkupElement::kRebuildFlag |
+                                        MarkupElement::kBoxToldFlag | MarkupElement::kOwnContentFlag;
 
 // A text form of a tree for table tests, one node a line, two spaces of
 // indent per level: elements by their lower-case tag name (a "*" after

@@ -78,12 +78,12 @@ protected:
     TopLevelDocument* document_ = nullptr;
 };
 
-constexpr char16_t kPage[] =
+constexpr char16_t kContentPage[] =
     u"data:text/html,<body><div id=outer><p id=para><a id=link href=x>link</a> text</p></div>"
     u"<input id=field tabindex=1></body>";
 
 TEST_F(ContentDocumentTest, APageGetsItsViewWhichKnowsTheTreeAndFinishesUnshown) {
-    ContentDocument* view = Open(kPage);
+    ContentDocument* view = Open(kContentPage);
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->Owner(), document_);
     EXPECT_EQ(view->GetRootElement(), document_->GetParserDriver()->GetRootElement());
@@ -98,7 +98,7 @@ TEST_F(ContentDocumentTest, APageGetsItsViewWhichKnowsTheTreeAndFinishesUnshown)
 }
 
 TEST_F(ContentDocumentTest, HoverAndActiveMarkTheirElementsAndStatesAndLetGo) {
-    ContentDocument* view = Open(kPage);
+    ContentDocument* view = Open(kContentPage);
     ASSERT_NE(view, nullptr);
     MarkupElement* link = ById(u"link");
     MarkupElement* outer = ById(u"outer");
@@ -145,7 +145,7 @@ TEST_F(ContentDocumentTest, HoverAndActiveMarkTheirElementsAndStatesAndLetGo) {
 }
 
 TEST_F(ContentDocumentTest, FocusHighlightMovesAndUnloadForgetsEverything) {
-    ContentDocument* view = Open(kPage);
+    ContentDocument* view = Open(kContentPage);
     ASSERT_NE(view, nullptr);
     MarkupElement* link = ById(u"link");
     view->SetFocusHighlight(link, 1);
@@ -164,7 +164,7 @@ TEST_F(ContentDocumentTest, FocusHighlightMovesAndUnloadForgetsEverything) {
 }
 
 TEST_F(ContentDocumentTest, WithoutLaidOutBoxesThereIsNothingToPaintHighlightOrScrollTo) {
-    ContentDocument* view = Open(kPage);
+    ContentDocument* view = Open(kContentPage);
     ASSERT_NE(view, nullptr);
     // Boxes come from the box factory; until the page has them no element
     // can take the highlight or be scrolled to.

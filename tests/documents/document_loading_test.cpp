@@ -61,9 +61,10 @@ protected:
     LoadEvents events_;
 };
 
-const std::string kPage =
+const std::string kLoadingPage =
     "<html><head><title>First page</title></head><body><h1 id=top>Heading</h1>"
-    "<p>Some text <a href=other.html>and a link</a>.<p id=part>More text in a second paragraph.</body></html>";
+    "<p>Some text <a href=other.html>and a link</a>.<p id=part>More text in a second "
+    "paragraph.</body></html>";
 
 TEST_F(DocumentLoadingTest, AnHtmlPageArrivingInSlicesEndsAsACompleteTreeInTheHistory) {
     SlicedHandler* handler = Open("http://a.test/page.html");
@@ -74,7 +75,7 @@ TEST_F(DocumentLoadingTest, AnHtmlPageArrivingInSlicesEndsAsACompleteTreeInTheHi
     TopLevelDocument* document = Current();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(window_->Holder()->LoadState(), DocumentHolder::kShown);
-    DeliverInSlices(handler, kPage, 17);
+    DeliverInSlices(handler, kLoadingPage, 17);
     EXPECT_FALSE(document->IsLoaded(0)) << "the URL is still loading";
     EXPECT_TRUE(events_.heard.empty());
     handler->Finish();
@@ -155,9 +156,9 @@ TEST_F(DocumentLoadingTest, APageGetsItsViewOnceItsTreeKnowsItIsAPage) {
     TopLevelDocument* document = Current();
     ASSERT_NE(document, nullptr);
     EXPECT_EQ(document->GetContentDocument(), nullptr) << "nothing parsed yet";
-    DeliverInSlices(handler, kPage.substr(0, 30), 30);
+    DeliverInSlices(handler, kLoadingPage.substr(0, 30), 30);
     EXPECT_EQ(document->GetContentDocument(), nullptr) << "the head alone does not make a page";
-    DeliverInSlices(handler, kPage.substr(30), 40);
+    DeliverInSlices(handler, kLoadingPage.substr(30), 40);
     handler->Finish();
     Drain();
     ASSERT_NE(document->GetContentDocument(), nullptr);
@@ -195,7 +196,7 @@ TEST_F(DocumentLoadingTest, AMetaRefreshLoadsItsUrlWhenItsTimeHasCome) {
 TEST_F(DocumentLoadingTest, AFragmentOfTheShownPageMovesInsideItWithoutALoad) {
     SlicedHandler* handler = Open("http://a.test/page.html");
     handler->AnnounceHeader("text/html");
-    handler->Deliver(kPage);
+    handler->Deliver(kLoadingPage);
     handler->Finish();
     Drain();
     TopLevelDocument* document = Current();
@@ -217,7 +218,7 @@ TEST_F(DocumentLoadingTest, StoppingMidLoadEndsThePageAsStopped) {
     SlicedHandler* handler = Open("http://a.test/page.html");
     handler->AnnounceHeader("text/html");
     Drain();
-    DeliverInSlices(handler, kPage.substr(0, 60), 20);
+    DeliverInSlices(handler, kLoadingPage.substr(0, 60), 20);
     TopLevelDocument* document = Current();
     ASSERT_NE(document, nullptr);
     std::vector<std::string> before = Heard();
@@ -232,7 +233,7 @@ TEST_F(DocumentLoadingTest, StoppingMidLoadEndsThePageAsStopped) {
     EXPECT_EQ(Heard(), (std::vector<std::string>{"finished 3"})) << "an unchanged title is not given again";
     // What the loader still hands over reaches no document.
     if (SlicedHandler::current) {
-        SlicedHandler::current->Deliver(kPage.substr(60));
+        SlicedHandler::current->Deliver(kLoadingPage.substr(60));
         SlicedHandler::current->Finish();
     }
     Drain();
@@ -244,7 +245,7 @@ TEST_F(DocumentLoadingTest, ASecondNavigationMidLoadShowsTheSecondPageAlone) {
     SlicedHandler* first = Open("http://a.test/first.html");
     first->AnnounceHeader("text/html");
     Drain();
-    DeliverInSlices(first, kPage.substr(0, 50), 25);
+    DeliverInSlices(first, kLoadingPage.substr(0, 50), 25);
     TopLevelDocument* first_document = Current();
     ASSERT_NE(first_document, nullptr);
     SlicedHandler* second = Open("http://a.test/second.html");
@@ -256,7 +257,7 @@ TEST_F(DocumentLoadingTest, ASecondNavigationMidLoadShowsTheSecondPageAlone) {
     ASSERT_NE(second_document, first_document);
     EXPECT_TRUE(first_document->GetParserDriver()->IsFinished()) << "the hidden page stopped";
     DeliverInSlices(second, "<title>Second</title><p>second page", 8);
-    first->Deliver(kPage.substr(50));
+    first->Deliver(kLoadingPage.substr(50));
     first->Finish();
     second->Finish();
     Drain();
@@ -273,7 +274,7 @@ TEST_F(DocumentLoadingTest, ALoadFailingHalfWayKeepsWhatArrivedAndShowsTheError)
     SlicedHandler* handler = Open("http://a.test/page.html");
     handler->AnnounceHeader("text/html");
     Drain();
-    DeliverInSlices(handler, kPage.substr(0, 70), 35);
+    DeliverInSlices(handler, kLoadingPage.substr(0, 70), 35);
     TopLevelDocument* document = Current();
     ASSERT_NE(document, nullptr);
     handler->Fail(32868);

@@ -87,7 +87,7 @@ TEST_F(GeneratedPagesTest, MarkupEscapesTheUrlForEitherQuote) {
     EXPECT_NE(centred.find(u"body{background-color: Window; height: 100%; width: 100%}"), std::u16string::npos);
 }
 
-struct Shot {
+struct GeneratedShot {
     const char* profile;
     int width;
     int height;
@@ -95,13 +95,13 @@ struct Shot {
     const char* name;
 };
 
-class ImagePageGoldenTest : public GeneratedPagesTest, public ::testing::WithParamInterface<Shot> {
+class ImagePageGoldenTest : public GeneratedPagesTest, public ::testing::WithParamInterface<GeneratedShot> {
 protected:
     ImagePageGoldenTest() { profile_ = GetParam().profile; }
 };
 
 TEST_P(ImagePageGoldenTest, ThePictureShowsCentredOnTheWindowColour) {
-    const Shot& shot = GetParam();
+    const GeneratedShot& shot = GetParam();
     viewing_.width = shot.width;
     viewing_.height = shot.height;
     // A name with characters that markup escapes: the page must still load
@@ -119,14 +119,15 @@ TEST_P(ImagePageGoldenTest, ThePictureShowsCentredOnTheWindowColour) {
     EXPECT_TRUE(ScreenShows(shot.name, kDecoderTolerance));
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ImagePageGoldenTest,
-                         ::testing::Values(Shot{"qvga", 240, 320, "photo.png", "image_page_png_qvga"},
-                                           Shot{"vga", 480, 640, "photo.png", "image_page_png_vga"},
-                                           Shot{"qvga", 240, 320, "photo.gif", "image_page_gif_qvga"},
-                                           Shot{"vga", 480, 640, "photo.gif", "image_page_gif_vga"},
-                                           Shot{"qvga", 240, 320, "photo.jpg", "image_page_jpeg_qvga"},
-                                           Shot{"vga", 480, 640, "photo.jpg", "image_page_jpeg_vga"}),
-                         [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Screens, ImagePageGoldenTest,
+    ::testing::Values(GeneratedShot{"qvga", 240, 320, "photo.png", "image_page_png_qvga"},
+                      GeneratedShot{"vga", 480, 640, "photo.png", "image_page_png_vga"},
+                      GeneratedShot{"qvga", 240, 320, "photo.gif", "image_page_gif_qvga"},
+                      GeneratedShot{"vga", 480, 640, "photo.gif", "image_page_gif_vga"},
+                      GeneratedShot{"qvga", 240, 320, "photo.jpg", "image_page_jpeg_qvga"},
+                      GeneratedShot{"vga", 480, 640, "photo.jpg", "image_page_jpeg_vga"}),
+    [](const ::testing::TestParamInfo<GeneratedShot>& info) { return std::string(info.param.name); });
 
 TEST_F(GeneratedPagesTest, ALongDataImageUrlShowsToo) {
     const std::string bytes = Fixture("photo.png");

@@ -599,9 +599,6 @@ TEST_F(InlineImagesTest, TheFirstFourImagesLoadInALayoutModeWithTheImageLimit) {
     EXPECT_EQ(counts.loaded, 4);
 }
 
-// Anti-aliased glyph edges may differ between FreeType builds.
-constexpr int kGlyphEdgeTolerance = 96;
-
 struct ObjectShot {
     const char* profile;
     int width;
@@ -634,8 +631,8 @@ TEST_P(ObjectPageGoldenTest, AnObjectShowsItsImageOrItsPage) {
     TopLevelDocument* document = ShowFile("objects.html", 0);
     ASSERT_NE(document, nullptr);
     EXPECT_TRUE(RunUntilPagesDone());
-    EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "documents", shot.name,
-                              kGlyphEdgeTolerance));
+    EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "documents",
+                              shot.name, kPageGlyphEdgeTolerance));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ObjectPageGoldenTest,

@@ -12,7 +12,7 @@ namespace velka::testing {
 namespace {
 
 // A heading, a block 400 pixels wide with a border, and a paragraph.
-const std::string kPage =
+const std::string kModesPage =
     "<body id=body><h1 id=head>Modes</h1>"
     "<div id=wide style=\"width: 400px; border: 1px solid black\">A block wider than the view</div>"
     "<p id=text>Some words of text that wrap onto more lines when the view is narrow.</p></body>";
@@ -28,7 +28,7 @@ protected:
 TEST_F(LayoutModesTest, EachModeLaysThePageOutAsItsRenderingSays) {
     std::string dumps[5];
     for (int mode = 0; mode <= 4; ++mode) {
-        TopLevelDocument* document = Show(kPage, mode);
+        TopLevelDocument* document = Show(kModesPage, mode);
         ASSERT_NE(document, nullptr) << "mode " << mode;
         ASSERT_EQ(document->LayoutMode(), mode);
         ASSERT_FALSE(document->IsLayoutPending()) << "mode " << mode;
@@ -65,7 +65,7 @@ TEST_F(LayoutModesTest, EachModeLaysThePageOutAsItsRenderingSays) {
 // Switching the rendering repaints the whole view, not only where boxes
 // stand in the new rendering.
 TEST_F(LayoutModesTest, ANewModeRepaintsTheWholeView) {
-    TopLevelDocument* document = Show(kPage, 2);
+    TopLevelDocument* document = Show(kModesPage, 2);
     ASSERT_NE(document, nullptr);
     DrawingDevice* device = window_->GetDrawingDevice();
     ASSERT_NE(device, nullptr);

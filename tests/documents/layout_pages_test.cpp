@@ -9,40 +9,44 @@
 namespace velka::testing {
 namespace {
 
-constexpr int kViewWidth = 240;
-constexpr int kViewHeight = 300;
+constexpr int kPagesViewWidth = 240;
+constexpr int kPagesViewHeight = 300;
 
 TEST(LayoutPagesTest, PagesAreMadeOnDemandAndClosedWhereTheNextBegins) {
     LayoutPages pages;
-    EXPECT_EQ(pages.FindPage(0, false, kViewWidth), nullptr);
+    EXPECT_EQ(pages.FindPage(0, false, kPagesViewWidth), nullptr);
     EXPECT_EQ(pages.CrossesPageEnd(0, 10, 0), 1) << "without a current page everything crosses";
-    LayoutPage* first = pages.GetPageAt(0, kViewWidth);
+    LayoutPage* first = pages.GetPageAt(0, kPagesViewWidth);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->top, 0);
-    EXPECT_EQ(first->width, kViewWidth);
+    EXPECT_EQ(first->width, kPagesViewWidth);
     EXPECT_EQ(first->extent, LayoutPage::kOpen);
-    EXPECT_EQ(pages.GetPageAt(5000, kViewWidth), first) << "an open page holds everything below its top";
+    EXPECT_EQ(pages.GetPageAt(5000, kPagesViewWidth), first) << "an open page holds everything below its top";
     EXPECT_EQ(pages.CrossesPageEnd(5000, 100, 0), 0);
 
-    LayoutPage* second = pages.GetNextPage(1000, kViewWidth, kViewHeight);
+    LayoutPage* second = pages.GetNextPage(1000, kPagesViewWidth, kPagesViewHeight);
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(first->extent, 999);
     EXPECT_EQ(first->height, 999);
     EXPECT_EQ(second->top, 999);
     EXPECT_EQ(pages.Current(), second);
     // A page closed early is still one view high.
-    LayoutPage* third = pages.GetNextPage(second->top + 50, kViewWidth, kViewHeight);
+    LayoutPage* third = pages.GetNextPage(second->top + 50, kPagesViewWidth, kPagesViewHeight);
     ASSERT_NE(third, nullptr);
-    EXPECT_EQ(second->extent, kViewHeight);
-    EXPECT_EQ(third->top, 999 + kViewHeight);
+    EXPECT_EQ(second->extent, kPagesViewHeight);
+    EXPECT_EQ(third->top, 999 + kPagesViewHeight);
     EXPECT_EQ(pages.Count(), 3);
 
     struct Case {
         int y;
         LayoutPage* page;
-    } cases[] = {{0, first}, {998, first}, {999, second}, {999 + kViewHeight - 1, second}, {999 + kViewHeight, third}};
-    for (const Case& c : cases) EXPECT_EQ(pages.FindPage(c.y, false, kViewWidth), c.page) << c.y;
-    EXPECT_EQ(pages.GetPageAt(10, kViewWidth), first);
+    } cases[] = {{0, first},
+                 {998, first},
+                 {999, second},
+                 {999 + kPagesViewHeight - 1, second},
+                 {999 + kPagesViewHeight, third}};
+    for (const Case& c : cases) EXPECT_EQ(pages.FindPage(c.y, false, kPagesViewWidth), c.page) << c.y;
+    EXPECT_EQ(pages.GetPageAt(10, kPagesViewWidth), first);
     EXPECT_EQ(pages.CrossesPageEnd(990, 20, 0), 1) << "reaches below the first page's end";
     EXPECT_EQ(pages.CrossesPageEnd(990, 5, 0), 0);
     EXPECT_EQ(pages.CrossesPageEnd(10, 2000, 0), 0) << "a block taller than the page stays where it is";
@@ -51,17 +55,17 @@ TEST(LayoutPagesTest, PagesAreMadeOnDemandAndClosedWhereTheNextBegins) {
 
 TEST(LayoutPagesTest, ResetKeepsOneOpenPage) {
     LayoutPages pages;
-    pages.Reset(kViewWidth);
+    pages.Reset(kPagesViewWidth);
     ASSERT_EQ(pages.Count(), 1);
-    ASSERT_NE(pages.GetNextPage(400, kViewWidth, kViewHeight), nullptr);
-    ASSERT_NE(pages.GetNextPage(900, kViewWidth, kViewHeight), nullptr);
+    ASSERT_NE(pages.GetNextPage(400, kPagesViewWidth, kPagesViewHeight), nullptr);
+    ASSERT_NE(pages.GetNextPage(900, kPagesViewWidth, kPagesViewHeight), nullptr);
     EXPECT_EQ(pages.Count(), 3);
     EXPECT_EQ(pages.TotalExtent(), 399 + 500 + static_cast<std::int64_t>(LayoutPage::kOpen));
-    pages.Reset(kViewWidth / 2);
+    pages.Reset(kPagesViewWidth / 2);
     ASSERT_EQ(pages.Count(), 1);
     EXPECT_EQ(pages.Current(), pages.First());
     EXPECT_EQ(pages.First()->extent, LayoutPage::kOpen);
-    EXPECT_EQ(pages.First()->width, kViewWidth / 2);
+    EXPECT_EQ(pages.First()->width, kPagesViewWidth / 2);
 }
 
 // With the rendering-mode defaults ("mcs" 200, 250, 500, 800), a view

@@ -42,7 +42,7 @@ protected:
     }
 };
 
-constexpr char kPage[] =
+constexpr char kCandidatesPage[] =
     "<p><a id=one href=x.html>One</a> <a id=two href=y.html>Two</a></p>"
     "<p><a id=long href=z.html>a link of many words that must break over two lines</a></p>"
     "<p><a id=hidden href=h.html style='visibility:hidden'>Hidden</a> <a id=shown href=t.html>Shown</a></p>"
@@ -51,7 +51,7 @@ constexpr char kPage[] =
     "<area id=poly shape=poly coords='50,10,90,20,70,50' href=p.html></map></p>";
 
 TEST_F(NavigationCandidatesTest, LinksAndAreasInReadingOrderAt240) {
-    Write("page.html", kPage);
+    Write("page.html", kCandidatesPage);
     // The long link breaks: two rectangles of one index. The circle is its
     // bounding square, the polygon the box around its points.
     EXPECT_EQ(Collect("page.html", 240),
@@ -66,7 +66,7 @@ TEST_F(NavigationCandidatesTest, LinksAndAreasInReadingOrderAt240) {
 }
 
 TEST_F(NavigationCandidatesTest, LinksAndAreasInReadingOrderAt480) {
-    Write("page.html", kPage);
+    Write("page.html", kCandidatesPage);
     EXPECT_EQ(Collect("page.html", 480),
               "1 one 2 8,8 33x19\n"
               "1 two 3 46,8 33x19\n"
@@ -92,7 +92,7 @@ TEST_F(NavigationCandidatesTest, ALinkStartingLowerStaysInTheRowUntil30Pixels) {
 }
 
 TEST_F(NavigationCandidatesTest, AnImageMapWithoutImagesShownGivesNoAreas) {
-    Write("map.html", kPage);
+    Write("map.html", kCandidatesPage);
     viewing_.width = 240;
     TopLevelDocument* document = ShowFile("map.html", 0);
     ASSERT_NE(document, nullptr);
@@ -131,7 +131,7 @@ TEST_F(NavigationCandidatesTest, FramesOfAFramesetAndAnIframeHaveEntriesOfTheirO
 }
 
 TEST_F(NavigationCandidatesTest, CandidatesAreKeptUntilThePageIsLaidOutAgain) {
-    Write("page.html", kPage);
+    Write("page.html", kCandidatesPage);
     viewing_.width = 240;
     TopLevelDocument* document = ShowFile("page.html", 0);
     ASSERT_NE(document, nullptr);

@@ -46,7 +46,7 @@ constexpr char kRows20[] =
     "<table cellspacing=4 cellpadding=0><tr><td valign=top style='padding-top:20px'>"
     "<a id=low href=l.html>Low</a></td><td valign=top><a id=high href=h.html>High</a></td></tr></table>";
 
-const EngineCase kCases[] = {
+const EngineCase kEngineCases[] = {
     {"two links right and back", "links.html", 240, false, "DRLD", "one two one three"},
     {"two links at 480", "links.html", 480, false, "DRDU", "one two three two"},
     {"two links in a list", "links.html", 240, true, "DDDU", "one two three two"},
@@ -123,7 +123,8 @@ TEST_P(NavigationEnginesTest, MovesReachTheExpectedElements) {
     EXPECT_EQ(Walk(document, *engine, c.keys), c.reached) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, NavigationEnginesTest, ::testing::ValuesIn(kCases), CaseName<EngineCase>);
+INSTANTIATE_TEST_SUITE_P(Pages, NavigationEnginesTest, ::testing::ValuesIn(kEngineCases),
+                         CaseName<EngineCase>);
 
 TEST(ListEngineTest, RefusesLeftAndRight) {
     ListEngine engine;

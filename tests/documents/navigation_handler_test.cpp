@@ -47,7 +47,7 @@ struct KeyCase {
     const char* reached;
 };
 
-const KeyCase kCases[] = {
+const KeyCase kKeyCases[] = {
     {"links", "links.html", 240, 0, "DRDUL", "one two three two one"},
     {"links at 480", "links.html", 480, 0, "DDR", "one three three"},
     {"links in a column", "links.html", 240, 1, "RRRL", "one two three two"},
@@ -113,7 +113,7 @@ TEST_P(NavigationHandlerTest, ArrowKeysReachTheExpectedElements) {
     EXPECT_EQ(Press(c.keys), c.reached) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, NavigationHandlerTest, ::testing::ValuesIn(kCases), CaseName<KeyCase>);
+INSTANTIATE_TEST_SUITE_P(Pages, NavigationHandlerTest, ::testing::ValuesIn(kKeyCases), CaseName<KeyCase>);
 
 class NavigationHandlerPagesTest : public NavigationHandlerTest {};
 

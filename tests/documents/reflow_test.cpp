@@ -18,7 +18,8 @@
 namespace velka::testing {
 namespace {
 
-const std::string kPage = "<title>Reflow</title><div id=a><p id=b>One</p><p id=c>Two</p></div><p id=d>Three";
+const std::string kReflowPage =
+    "<title>Reflow</title><div id=a><p id=b>One</p><p id=c>Two</p></div><p id=d>Three";
 
 // Counts its runs; the style-sheet wait runs it once.
 class CountingAction : public DeferredAction {
@@ -61,7 +62,7 @@ protected:
         handler_ = SlicedHandler::current;
         if (!handler_) return nullptr;
         handler_->AnnounceHeader("text/html");
-        handler_->Deliver(kPage);
+        handler_->Deliver(kReflowPage);
         Drain();
         if (finish) {
             handler_->Finish();

@@ -20,10 +20,7 @@
 namespace velka::testing {
 namespace {
 
-// Anti-aliased glyph edges may differ between FreeType builds.
-constexpr int kGlyphEdgeTolerance = 96;
-
-const std::string kPage =
+const std::string kRestylePage =
     "<title>Styles</title><body>"
     "<h3 id=title>Changed by a script</h3>"
     "<p id=note>A note that turns white on blue.</p>"
@@ -62,7 +59,7 @@ private:
     TopLevelDocument* document_;
 };
 
-struct Shot {
+struct RestyleShot {
     const char* profile;
     int width;
     int height;
@@ -70,7 +67,7 @@ struct Shot {
     const char* name;
 };
 
-class StyleChangesGoldenTest : public ViewedPageTest, public ::testing::WithParamInterface<Shot> {
+class StyleChangesGoldenTest : public ViewedPageTest, public ::testing::WithParamInterface<RestyleShot> {
 protected:
     StyleChangesGoldenTest() { profile_ = GetParam().profile; }
 
@@ -91,10 +88,10 @@ protected:
 };
 
 TEST_P(StyleChangesGoldenTest, TheChangedPageMatchesItsPicture) {
-    const Shot& shot = GetParam();
+    const RestyleShot& shot = GetParam();
     viewing_.width = shot.width;
     viewing_.height = shot.height;
-    TopLevelDocument* document = Show(EscapeForDataUrl(kPage), shot.layout_mode);
+    TopLevelDocument* document = Show(EscapeForDataUrl(kRestylePage), shot.layout_mode);
     ASSERT_NE(document, nullptr);
     ParserDriver* driver = document->GetParserDriver();
     Change(document, driver->FindElementById(u"title"), {{u"color", u"#008000"}, {u"margin", u"4px 12px"}});
@@ -108,8 +105,8 @@ TEST_P(StyleChangesGoldenTest, TheChangedPageMatchesItsPicture) {
     // The reflow and painting the changes asked for.
     EXPECT_TRUE(RunUntilPagesDone());
     const std::vector<std::uint32_t> changed = ScreenPixels();
-    EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "documents", shot.name,
-                              kGlyphEdgeTolerance));
+    EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "documents",
+                              shot.name, kPageGlyphEdgeTolerance));
 
     // The page written with those styles from the start looks the same.
     ASSERT_NE(Show(EscapeForDataUrl(kStyledPage), shot.layout_mode), nullptr);
@@ -117,11 +114,13 @@ TEST_P(StyleChangesGoldenTest, TheChangedPageMatchesItsPicture) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, StyleChangesGoldenTest,
-                         ::testing::Values(Shot{"qvga", 240, 320, 0, "style_changes_desktop_qvga"},
-                                           Shot{"qvga", 240, 320, 2, "style_changes_qvga"},
-                                           Shot{"vga", 480, 640, 0, "style_changes_desktop_vga"},
-                                           Shot{"vga", 480, 640, 2, "style_changes_vga"}),
-                         [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.name); });
+                         ::testing::Values(RestyleShot{"qvga", 240, 320, 0, "style_changes_desktop_qvga"},
+                                           RestyleShot{"qvga", 240, 320, 2, "style_changes_qvga"},
+                                           RestyleShot{"vga", 480, 640, 0, "style_changes_desktop_vga"},
+                                           RestyleShot{"vga", 480, 640, 2, "style_changes_vga"}),
+                         [](const ::testing::TestParamInfo<RestyleShot>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace velka::testing

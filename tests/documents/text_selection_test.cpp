@@ -15,14 +15,14 @@
 namespace velka::testing {
 namespace {
 
-const std::string kPage =
+const std::string kSelectionPage =
     "<p id=first>First paragraph here.</p><p id=second>Second <b id=bold>bold</b> words.</p>";
 
 class TextSelectionTest : public ViewedPageTest {
 protected:
     void SetUp() override {
         ViewedPageTest::SetUp();
-        document_ = Show(kPage, 2);
+        document_ = Show(kSelectionPage, 2);
         ASSERT_NE(document_, nullptr);
         ASSERT_FALSE(document_->IsLayoutPending());
     }

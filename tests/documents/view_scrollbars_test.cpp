@@ -18,8 +18,8 @@
 namespace velka::testing {
 namespace {
 
-constexpr int kViewWidth = 150;
-constexpr int kViewHeight = 200;
+constexpr int kScrolledViewWidth = 150;
+constexpr int kScrolledViewHeight = 200;
 
 const ScrollbarWidget* WidgetOf(const PageScrollbar* scrollbar) {
     return static_cast<const ScrollbarWidget*>(scrollbar->GetControl());
@@ -35,7 +35,7 @@ protected:
         GlobalWidgetPainterRegistry = registry_.get();
         WidgetModuleInit();
         RegisterPageWidgetMakers();
-        ASSERT_NO_FATAL_FAILURE(OpenView(kViewWidth, kViewHeight));
+        ASSERT_NO_FATAL_FAILURE(OpenView(kScrolledViewWidth, kScrolledViewHeight));
         ASSERT_NE(device_->GetVerticalScrollbar(), nullptr);
         thickness_ = device_->GetVerticalScrollbar()->GetThickness();
         ASSERT_GT(thickness_, 0);
@@ -83,11 +83,11 @@ TEST_F(ViewScrollbarsTest, TheModeDecidesWhichBarsShow) {
         {kScrollbarsAlways, 1000, 1000, "VH"},
         {kScrollbarsNever, 1000, 1000, "--"},
         {kScrollbarsAutomatic, 100, 100, "--"},
-        {kScrollbarsAutomatic, 100, kViewHeight, "--"},
-        {kScrollbarsAutomatic, 100, kViewHeight + 1, "V-"},
+        {kScrollbarsAutomatic, 100, kScrolledViewHeight, "--"},
+        {kScrollbarsAutomatic, 100, kScrolledViewHeight + 1, "V-"},
         // The whole width decides, whatever room the other bar leaves.
-        {kScrollbarsAutomatic, kViewWidth + 10, 100, "-H"},
-        {kScrollbarsAutomatic, kViewWidth - 1, 100, "--"},
+        {kScrollbarsAutomatic, kScrolledViewWidth + 10, 100, "-H"},
+        {kScrollbarsAutomatic, kScrolledViewWidth - 1, 100, "--"},
     };
     for (const Case& test : cases) {
         device_->SetScrollbarMode(test.mode);
@@ -99,17 +99,17 @@ TEST_F(ViewScrollbarsTest, TheModeDecidesWhichBarsShow) {
 
 TEST_F(ViewScrollbarsTest, TheViewAndTheDocumentNarrowBesideTheVerticalBar) {
     LayOut(100, 100);
-    EXPECT_EQ(ViewWidth(), kViewWidth);
-    EXPECT_EQ(document_->Width(), kViewWidth);
+    EXPECT_EQ(ViewWidth(), kScrolledViewWidth);
+    EXPECT_EQ(document_->Width(), kScrolledViewWidth);
     LayOut(100, 500);
     ASSERT_EQ(Shown(), "V-");
-    EXPECT_EQ(ViewWidth(), kViewWidth - thickness_);
-    EXPECT_EQ(device_->GetWidthWithoutScrollbar(), kViewWidth - thickness_);
-    EXPECT_EQ(device_->GetHeightWithoutScrollbar(), kViewHeight);
-    EXPECT_EQ(document_->Width(), kViewWidth - thickness_);
+    EXPECT_EQ(ViewWidth(), kScrolledViewWidth - thickness_);
+    EXPECT_EQ(device_->GetWidthWithoutScrollbar(), kScrolledViewWidth - thickness_);
+    EXPECT_EQ(device_->GetHeightWithoutScrollbar(), kScrolledViewHeight);
+    EXPECT_EQ(document_->Width(), kScrolledViewWidth - thickness_);
     const PlatformRect bar = device_->GetVerticalScrollbar()->GetBounds();
     EXPECT_EQ(bar.width, thickness_);
-    EXPECT_EQ(bar.height, kViewHeight);
+    EXPECT_EQ(bar.height, kScrolledViewHeight);
 }
 
 // A real page whose view gains its vertical bar once the page is laid out
@@ -131,24 +131,24 @@ TEST_F(PageBesideScrollbarTest, ATallPageIsLaidOutAgainBesideItsVerticalBar) {
 }
 
 TEST_F(ViewScrollbarsTest, TheAutomaticVerticalBarStaysUntilTheWindowIsResized) {
-    LayOut(100, kViewHeight + 1);
+    LayOut(100, kScrolledViewHeight + 1);
     ASSERT_EQ(Shown(), "V-");
     LayOut(100, 100);
     EXPECT_EQ(Shown(), "V-") << "kept while the document shrinks";
-    device_->ResizeWindow(kViewWidth, kViewHeight - 10);
+    device_->ResizeWindow(kScrolledViewWidth, kScrolledViewHeight - 10);
     LayOut(100, 100);
     EXPECT_EQ(Shown(), "--");
-    EXPECT_EQ(document_->Width(), kViewWidth);
+    EXPECT_EQ(document_->Width(), kScrolledViewWidth);
 }
 
 TEST_F(ViewScrollbarsTest, RangesAndStepsFollowTheVisibleSize) {
     LayOut(100, 1000);
     const ScrollbarWidget* vertical = WidgetOf(device_->GetVerticalScrollbar());
     EXPECT_EQ(vertical->GetMinimum(), 0);
-    EXPECT_EQ(vertical->GetMaximum(), 1000 - kViewHeight);
-    EXPECT_EQ(vertical->GetVisibleAmount(), kViewHeight);
+    EXPECT_EQ(vertical->GetMaximum(), 1000 - kScrolledViewHeight);
+    EXPECT_EQ(vertical->GetVisibleAmount(), kScrolledViewHeight);
     EXPECT_EQ(vertical->GetSmallStep(), 30);
-    EXPECT_EQ(vertical->GetLargeStep(), kViewHeight - 20);
+    EXPECT_EQ(vertical->GetLargeStep(), kScrolledViewHeight - 20);
     // Scrolling moves the thumb.
     device_->ScrollTo(0, 300, false);
     EXPECT_EQ(vertical->GetValue(), 300);
@@ -156,7 +156,7 @@ TEST_F(ViewScrollbarsTest, RangesAndStepsFollowTheVisibleSize) {
 
 TEST_F(ViewScrollbarsTest, AtZoom150TheRangeEndsOnAWholeScrollStep) {
     device_->SetZoom(150, false);
-    const int visible = device_->ToDocumentLength(kViewHeight);
+    const int visible = device_->ToDocumentLength(kScrolledViewHeight);
     LayOut(50, visible + 101);
     ASSERT_EQ(Shown(), "V-");
     const ScrollbarWidget* vertical = WidgetOf(device_->GetVerticalScrollbar());
@@ -178,7 +178,7 @@ TEST_F(ViewScrollbarsTest, TheWindowsSettingReachesTheView) {
     window_->SetShowScrollbars(0);
     EXPECT_EQ(device_->GetScrollbarMode(), kScrollbarsNever);
     EXPECT_EQ(Shown(), "--");
-    EXPECT_EQ(document_->Width(), kViewWidth);
+    EXPECT_EQ(document_->Width(), kScrolledViewWidth);
     window_->SetShowScrollbars(1);
     EXPECT_EQ(device_->GetScrollbarMode(), kScrollbarsAutomatic);
     EXPECT_EQ(Shown(), "V-");

@@ -15,10 +15,7 @@
 namespace velka::testing {
 namespace {
 
-// Anti-aliased glyph edges may differ between FreeType builds.
-constexpr int kGlyphEdgeTolerance = 96;
-
-struct Shot {
+struct WidgetShot {
     const char* profile;
     int width;
     int height;
@@ -26,7 +23,7 @@ struct Shot {
     const char* suffix;
 };
 
-class WidgetBoxesGoldenTest : public WidgetPageTest, public ::testing::WithParamInterface<Shot> {
+class WidgetBoxesGoldenTest : public WidgetPageTest, public ::testing::WithParamInterface<WidgetShot> {
 protected:
     WidgetBoxesGoldenTest() { profile_ = GetParam().profile; }
 
@@ -37,7 +34,7 @@ protected:
     }
     ::testing::AssertionResult MatchesScreen(const std::string& name) {
         return MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "documents",
-                             name + "_" + GetParam().suffix, kGlyphEdgeTolerance);
+                             name + "_" + GetParam().suffix, kPageGlyphEdgeTolerance);
     }
 };
 
@@ -87,13 +84,20 @@ TEST_P(ButtonsGoldenTest, ButtonsHoldTheirContent) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WidgetBoxesGoldenTest,
-                         ::testing::Values(Shot{"qvga", 240, 320, 0, "desktop_qvga"}, Shot{"qvga", 240, 320, 2, "qvga"},
-                                           Shot{"vga", 480, 640, 0, "desktop_vga"}, Shot{"vga", 480, 640, 2, "vga"}),
-                         [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.suffix); });
+                         ::testing::Values(WidgetShot{"qvga", 240, 320, 0, "desktop_qvga"},
+                                           WidgetShot{"qvga", 240, 320, 2, "qvga"},
+                                           WidgetShot{"vga", 480, 640, 0, "desktop_vga"},
+                                           WidgetShot{"vga", 480, 640, 2, "vga"}),
+                         [](const ::testing::TestParamInfo<WidgetShot>& info) {
+                             return std::string(info.param.suffix);
+                         });
 
 INSTANTIATE_TEST_SUITE_P(Screens, ButtonsGoldenTest,
-                         ::testing::Values(Shot{"qvga", 240, 320, 0, "desktop_qvga"}, Shot{"vga", 480, 640, 0, "desktop_vga"}),
-                         [](const ::testing::TestParamInfo<Shot>& info) { return std::string(info.param.suffix); });
+                         ::testing::Values(WidgetShot{"qvga", 240, 320, 0, "desktop_qvga"},
+                                           WidgetShot{"vga", 480, 640, 0, "desktop_vga"}),
+                         [](const ::testing::TestParamInfo<WidgetShot>& info) {
+                             return std::string(info.param.suffix);
+                         });
 
 }  // namespace
 }  // namespace velka::testing

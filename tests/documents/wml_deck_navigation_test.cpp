@@ -23,10 +23,10 @@
 namespace velka::testing {
 namespace {
 
-std::vector<std::string> GlobalShownBoxes;
+std::vector<std::string> GlobalShownDeckBoxes;
 
-int RecordBox(const QueuedMessageDialog& dialog, void*) {
-    GlobalShownBoxes.push_back(Narrow(dialog.text_b.Text()) + ": " + Narrow(dialog.text_a.Text()));
+int RecordDeckBox(const QueuedMessageDialog& dialog, void*) {
+    GlobalShownDeckBoxes.push_back(Narrow(dialog.text_b.Text()) + ": " + Narrow(dialog.text_a.Text()));
     return 0;
 }
 
@@ -62,8 +62,8 @@ protected:
         ASSERT_NE(window_, nullptr);
         std::ofstream(root_ + "/deck.wml") << kDeck;
         saved_box_ = GlobalShowDialogBox;
-        GlobalShowDialogBox = &RecordBox;
-        GlobalShownBoxes.clear();
+        GlobalShowDialogBox = &RecordDeckBox;
+        GlobalShownDeckBoxes.clear();
     }
 
     void TearDown() override {
@@ -207,8 +207,9 @@ TEST_F(WmlDeckNavigationTest, ADeckThatRefusesAccessIsNotShown) {
     EXPECT_EQ(Shown(), "file://localhost/page.html");
     EXPECT_EQ(History(), std::vector<std::string>{"file://localhost/page.html"})
         << "the deck's entry is dropped";
-    EXPECT_EQ(GlobalShownBoxes, std::vector<std::string>{
-                               "Access denied: This deck may not be opened from the page you came from."});
+    EXPECT_EQ(
+        GlobalShownDeckBoxes,
+        std::vector<std::string>{"Access denied: This deck may not be opened from the page you came from."});
 }
 
 // Each deck that a WML task load shows drops the entries after the mark

@@ -16,15 +16,15 @@
 
 namespace {
 
-struct Page {
+struct TreePage {
     const char* name;
     std::string markup;
     // Keys pressed once the page is shown (--key), in order.
     std::vector<std::string> keys = {};
 };
 
-const std::vector<Page>& TreePages() {
-    static const std::vector<Page> pages = {
+const std::vector<TreePage>& TreePages() {
+    static const std::vector<TreePage> pages = {
         // 200 elements, each with a text node, made and appended by script.
         {"two_hundred_nodes",
          "<h3>Made by a script</h3><p id=\"list\"></p><script>"
@@ -73,7 +73,8 @@ const std::vector<Page>& TreePages() {
          "<p id=\"s\">Step 0 of 3</p><ul id=\"l\"></ul><script>"
          "var n = 0; var colours = ['#fcc', '#cfc', '#9cf'];"
          "var id = setInterval(function () { n++;"
-         " var li = document.createElement('li'); li.appendChild(document.createTextNode('Step ' + n + ' ran'));"
+         " var li = document.createElement('li'); li.appendChild(document.createTextNode('Step ' + n + ' "
+         "ran'));"
          " document.getElementById('l').appendChild(li);"
          " var s = document.getElementById('s'); s.style.background = colours[n - 1];"
          " s.firstChild.data = 'Step ' + n + ' of 3'; if (n == 3) clearInterval(id); }, 40);"
@@ -132,7 +133,8 @@ const std::vector<Page>& TreePages() {
          "var f = document.order; f.who.value = 'Ada'; f.gift.checked = true;"
          "f.size.options[1] = new Option('Medium', 'm'); f.size.add(new Option('Large', 'l'));"
          "f.colour.value = 'blue';"
-         "document.getElementById('report').appendChild(document.createTextNode('Gift value ' + f.gift.value +"
+         "document.getElementById('report').appendChild(document.createTextNode('Gift value ' + f.gift.value "
+         "+"
          " ', colour index ' + f.colour.selectedIndex + ', ' + f.size.length + ' sizes, the last ' +"
          " f.size[2].text + '.'));</script>"},
         // The body's colours set through the document.
@@ -146,8 +148,10 @@ const std::vector<Page>& TreePages() {
          "<body onload=\"document.body.scrollTop = 400\"><script>"
          "for (var i = 1; i <= 60; i++) document.write('<p>Line ' + i + ' of the page</p>')</script></body>"},
         {"window_scrolled",
-         "<body onload=\"window.scrollTo(0, 300); window.scrollBy(0, document.getElementById('l20').offsetTop - 300)\">"
-         "<script>for (var i = 1; i <= 60; i++) document.write('<p id=l' + i + '>Line ' + i + ' of the page</p>')"
+         "<body onload=\"window.scrollTo(0, 300); window.scrollBy(0, "
+         "document.getElementById('l20').offsetTop - 300)\">"
+         "<script>for (var i = 1; i <= 60; i++) document.write('<p id=l' + i + '>Line ' + i + ' of the "
+         "page</p>')"
          "</script></body>"},
         // After the page was read, a timer writes a new page in its place.
         {"written_after_load",
@@ -173,7 +177,7 @@ class DomPagesScreenshotTest : public PlatformTest {
 protected:
     // Shows the page's file in a launcher of its own device root at the
     // profile: the path of the screenshot, empty when the run failed.
-    std::string Shoot(const Page& page, const std::string& profile) {
+    std::string Shoot(const TreePage& page, const std::string& profile) {
         const std::string base = root_ + "/" + page.name + "_" + profile;
         std::ofstream(base + ".html") << "<title>" << page.name << "</title>" << page.markup;
         const std::string shot = base + ".png";
@@ -195,11 +199,11 @@ protected:
 
 TEST_F(DomPagesScreenshotTest, TreesChangedByScriptsLookAsTheyShould) {
     struct Shot {
-        const Page* page;
+        const TreePage* page;
         std::string profile;
     };
     std::vector<Shot> shots;
-    for (const Page& page : TreePages())
+    for (const TreePage& page : TreePages())
         for (const char* profile : {"qvga", "vga"}) shots.push_back({&page, profile});
     // A few launchers at a time: each waits for its page to settle.
     constexpr std::size_t kAtOnce = 4;

@@ -14,6 +14,12 @@
 // the program failed.
 class LauncherPageTest : public PlatformTest {
 protected:
+    // A page script's poll(f): calls f every 50 ms until it answers true,
+    // at most 100 times.
+    static constexpr const char* kPoll =
+        "function poll(f) { var n = 0; var id = setInterval(function () {"
+        " if (f() || ++n == 100) clearInterval(id); }, 50); }";
+
     void Write(const std::string& name, const std::string& text) { std::ofstream(root_ + "/" + name) << text; }
     // The settings the next pages start with.
     void WriteSettings(const std::string& text) { settings_ = text; }

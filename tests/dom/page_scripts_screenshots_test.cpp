@@ -27,7 +27,7 @@
 
 namespace {
 
-struct Page {
+struct ScriptPage {
     const char* name;
     std::string markup;
     // Shown with the "Scripting" preference off.
@@ -45,8 +45,8 @@ struct Page {
     const char* extensions = "";
 };
 
-const std::vector<Page>& ScriptPages() {
-    static const std::vector<Page> pages = {
+const std::vector<ScriptPage>& ScriptPages() {
+    static const std::vector<ScriptPage> pages = {
         {"write_in_place", "<p>1</p><script>document.write('<p>2</p>')</script><p>3</p>"},
         {"written_script_first",
          "<p>before</p><script>document.write('<p>A, written</p><scr' + 'ipt>document.write(\"<p>B, by the "
@@ -75,10 +75,13 @@ const std::vector<Page>& ScriptPages() {
          "<p>1, from the page</p><script src=\"twice.js\"></script><p>3, from the page</p>"
          "<script src=\"missing.js\"></script><p>4, after a missing script</p>"
          "<script src=\"twice.js\"></script><p>6, the end</p>",
-         false, true, nullptr,
+         false,
+         true,
+         nullptr,
          {{"twice.js",
            "var runs = (typeof runs == 'number' ? runs : 0) + 1;\n"
-           "document.write('<p>' + (runs * 3 - 1) + ', written by the script file, run ' + runs + '</p>');\n"}}},
+           "document.write('<p>' + (runs * 3 - 1) + ', written by the script file, run ' + runs + "
+           "'</p>');\n"}}},
         // The first script ends its text with a tag cut off: the page text
         // behind it, the second script included, is read as written text,
         // and the page goes on and ends after that script.
@@ -95,39 +98,64 @@ const std::vector<Page>& ScriptPages() {
          "<p>This page is replaced by the link's text.</p>"
          "<p><a href=\"javascript:'<title>Replaced</title><h1>Replaced</h1>"
          "<p>by the text of a javascript: link, '+(6*7)+'.</p>'\">Replace the page</a></p>",
-         false, true, nullptr, {}, "--key DOWN --key ENTER"},
+         false,
+         true,
+         nullptr,
+         {},
+         "--key DOWN --key ENTER"},
         // The page's click handler hears the activation first and cancels
         // the link.
         {"click_handler_before_the_link",
          "<p>The link's click handler cancels it.</p><p><a href=\"javascript:'<title>Replaced</title>"
          "<p>Replaced</p>'\" onclick=\"document.title = 'Cancelled by the handler'; return false\">"
          "Link</a></p>",
-         false, true, nullptr, {}, "--key DOWN --key ENTER"},
+         false,
+         true,
+         nullptr,
+         {},
+         "--key DOWN --key ENTER"},
         // One whose result is no string runs and leaves the page as it is.
         {"javascript_link_without_text",
          "<p>This page stays; the link only changes its title.</p>"
          "<p><a href=\"javascript:void(document.title = 'Title set by the link')\">Change the title</a></p>",
-         false, true, nullptr, {}, "--key DOWN --key ENTER"},
+         false,
+         true,
+         nullptr,
+         {},
+         "--key DOWN --key ENTER"},
         // Scripts queued while the page is read whole run in document
         // order afterwards; what they write lands where they stand.
         {"delayed_execution",
          "<p>1, from the page</p><script>document.write('<p>2, written by the first script</p>')</script>"
          "<p>3, from the page</p><script src=\"third.js\"></script><script>document.write('<p>5, written by "
          "the third script</p>')</script><p>6, the end</p>",
-         false, true, nullptr, {{"third.js", "document.write('<p>4, written by a script file</p>');\n"}}, "",
+         false,
+         true,
+         nullptr,
+         {{"third.js", "document.write('<p>4, written by a script file</p>');\n"}},
+         "",
          "Delayed Script Execution=1\n"},
         // A queued script's output left open: the page's text behind it is
         // read again, inside what the script wrote.
         {"delayed_output_left_open",
          "<p>Before the script, on the left.</p><script>document.write('<center>')</script>"
          "<p>After it, centred by what the script wrote.</p><p>The end.</p>",
-         false, true, nullptr, {}, "", "Delayed Script Execution=1\n"},
+         false,
+         true,
+         nullptr,
+         {},
+         "",
+         "Delayed Script Execution=1\n"},
         // A queued script writes the page's FRAMESET: once the queue has
         // run, the page shows its frames.
         {"delayed_frameset",
          "<script>document.write('<frameset cols=\"50%,50%\"><frame src=\"left.html\">"
          "<frame src=\"right.html\"></frameset>')</script>",
-         false, true, nullptr, {{"left.html", "<p>Left frame</p>"}, {"right.html", "<p>Right frame</p>"}}, "",
+         false,
+         true,
+         nullptr,
+         {{"left.html", "<p>Left frame</p>"}, {"right.html", "<p>Right frame</p>"}},
+         "",
          "Delayed Script Execution=1\n"},
         // The page's script opens one in each of its frames, once they
         // are there: the frame of its own origin runs it, the data: one
@@ -140,17 +168,25 @@ const std::vector<Page>& ScriptPages() {
          " catch (e) { refused = 'yes'; }"
          " frames[1].location.href = \"javascript:'<p>file: frame replaced; the data: frame refused: \" +"
          " refused + \"</p>'\"; } setTimeout(go, 20)</script>"
-         "<frameset rows=\"50%,50%\"><frame src=\"data:text/html,%3Cp%3Edata:%20frame,%20not%20replaced%3C/p%3E\">"
+         "<frameset rows=\"50%,50%\"><frame "
+         "src=\"data:text/html,%3Cp%3Edata:%20frame,%20not%20replaced%3C/p%3E\">"
          "<frame src=\"frame.html\"></frameset>",
-         false, true, nullptr, {{"frame.html", "<p>file: frame, not replaced</p>"}}},
+         false,
+         true,
+         nullptr,
+         {{"frame.html", "<p>file: frame, not replaced</p>"}}},
         // A frame whose source is a javascript: URL shows what its code
         // returns. Not compared with a golden picture: the shot does not
         // yet wait for the file: frame beside it to be painted whole.
         {"javascript_url_as_frame_source",
-         "<frameset rows=\"50%,50%\"><frame src=\"javascript:'<p>Written by the frame' + String.fromCharCode(39) +"
+         "<frameset rows=\"50%,50%\"><frame src=\"javascript:'<p>Written by the frame' + "
+         "String.fromCharCode(39) +"
          " 's javascript: source, ' + (1 + 2) + ' lines down.</p>'\">"
          "<frame src=\"frame.html\"></frameset>",
-         false, false, nullptr, {{"frame.html", "<p>file: frame beside it.</p>"}}},
+         false,
+         false,
+         nullptr,
+         {{"frame.html", "<p>file: frame beside it.</p>"}}},
         // A script of the page opens one: of the same origin, it runs.
         {"javascript_url_from_script",
          "<p>Replaced by the javascript: URL a script opened.</p>"
@@ -161,15 +197,19 @@ const std::vector<Page>& ScriptPages() {
     return pages;
 }
 
-const std::vector<Page>& HostilePages() {
-    static const std::vector<Page> pages = {
+const std::vector<ScriptPage>& HostilePages() {
+    static const std::vector<ScriptPage> pages = {
         {"endless_loop", "<p>Before the endless loop.</p><script>for (;;) {}</script><p>Never shown.</p>"},
         // The user stops the page at the longest wait: the script ends and
         // the rest of the page shows.
         {"endless_loop_stopped",
          "<p>Before the endless loop.</p><script>for (;;) {}</script>"
          "<p>After it, once the user stopped the page.</p>",
-         false, true, nullptr, {}, "--menu-command 40026"},
+         false,
+         true,
+         nullptr,
+         {},
+         "--menu-command 40026"},
         {"endless_recursion",
          "<p>Before the endless recursion.</p><script>function f() { return f() } f()</script>"
          "<p>After it: the recursion ended at the frame limit.</p>",
@@ -180,18 +220,21 @@ const std::vector<Page>& HostilePages() {
          false, false},
         // What it wrote so far shows from the first layout pass after it
         // wrote: the picture depends on when that pass came.
-        {"endless_write", "<p>Before the endless write.</p><script>for (;;) document.write('x')</script>", false,
-         false},
+        {"endless_write", "<p>Before the endless write.</p><script>for (;;) document.write('x')</script>",
+         false, false},
         // A second window loads its page and runs its scripts while the
         // first one's script never ends (the shot shows the window that
         // came last).
         {"endless_loop_beside_a_window",
          "<p>Before the endless loop.</p><script>open('second.html', 'second')</script>"
          "<script>for (;;) {}</script><p>Never shown.</p>",
-         false, false, "SECOND WINDOW LOADED",
-         {{"second.html", "<title>Second</title><p>The second window's page.</p>"
-                          "<script>window.onload = function () { throw new Error('SECOND WINDOW ' + "
-                          "'LOADED') }</script>"}}},
+         false,
+         false,
+         "SECOND WINDOW LOADED",
+         {{"second.html",
+           "<title>Second</title><p>The second window's page.</p>"
+           "<script>window.onload = function () { throw new Error('SECOND WINDOW ' + "
+           "'LOADED') }</script>"}}},
     };
     return pages;
 }
@@ -200,11 +243,11 @@ class PageScriptsScreenshotTest : public PlatformTest {
 protected:
     // Shows the page's file in a launcher of its own device root: the path
     // of the screenshot, empty when the run failed.
-    std::string Shoot(const Page& page) {
+    std::string Shoot(const ScriptPage& page) {
         std::string output;
         return Shoot(page, output);
     }
-    std::string Shoot(const Page& page, std::string& output) {
+    std::string Shoot(const ScriptPage& page, std::string& output) {
         const std::string base = root_ + "/" + page.name;
         std::ofstream(base + ".html") << "<title>" << page.name << "</title>" << page.markup;
         for (const auto& [name, content] : page.files) std::ofstream(root_ + "/" + name) << content;
@@ -233,7 +276,7 @@ protected:
 TEST_F(PageScriptsScreenshotTest, WrittenPagesLookAsTheyShould) {
     // A few launchers at a time: each waits for its page to settle.
     constexpr std::size_t kAtOnce = 4;
-    const std::vector<Page>& pages = ScriptPages();
+    const std::vector<ScriptPage>& pages = ScriptPages();
     for (std::size_t start = 0; start < pages.size(); start += kAtOnce) {
         std::vector<std::future<std::string>> shots;
         const std::size_t end = std::min(pages.size(), start + kAtOnce);

@@ -16,12 +16,6 @@ namespace {
 
 using WindowOpenTest = LauncherPageTest;
 
-// A script helper of the pages: calls f every 50 ms until it answers true,
-// at most 100 times.
-const char kPoll[] =
-    "function poll(f) { var n = 0; var id = setInterval(function () {"
-    " if (f() || ++n == 100) clearInterval(id); }, 50); }";
-
 TEST_F(WindowOpenTest, FramesAndWindowsByNameAndTheWindowsItMakes) {
     // From a frame of a frameset: the name of the other frame navigates
     // that frame and answers its window; a new named window loads its

@@ -21,12 +21,6 @@ const char kCode[] =
     "function code(f) { try { f(); return 'ok'; }"
     " catch (e) { return /Security/.test(e.message) ? 'refused' : 'E' + e.code; } }";
 
-// A script helper: calls f every 50 ms until it answers true, at most 100
-// times.
-const char kPoll[] =
-    "function poll(f) { var n = 0; var id = setInterval(function () {"
-    " if (f() || ++n == 100) clearInterval(id); }, 50); }";
-
 std::string DataUrl(const std::string& page) {
     std::string url = "data:text/html,";
     for (const char c : page) {

@@ -5,21 +5,21 @@
 #include "core/allocation.h"
 #include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/values/string_value.h"
+#include "tests/core/failing_allocations.h"
 
 namespace velka {
 namespace {
-
-int GlobalAllocationsLeft = 0;
 
 // Out of memory at every step of engine start: the start answers -2 and
 // leaves nothing behind (the leak checker watches), or succeeds.
 TEST(EngineLifecycleTest, StartFailsCleanlyWhenMemoryRunsOutAtAnyStep) {
     int failures = 0;
     for (int budget = 0; budget < 400; ++budget) {
-        GlobalAllocationsLeft = budget;
-        SetAllocationFailureHook([](size_t) { return GlobalAllocationsLeft-- <= 0; });
-        int status = EsInitEngine();
-        SetAllocationFailureHook(nullptr);
+        int status = 0;
+        {
+            const testing::FailingAllocations failing(budget);
+            status = EsInitEngine();
+        }
         if (status == 0) {
             EXPECT_EQ(EngineState().initialised, 1);
             EsShutdownEngine();

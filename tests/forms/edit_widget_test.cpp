@@ -15,7 +15,7 @@
 namespace velka {
 namespace {
 
-constexpr int kFocusReasonKeyboard = 1;
+using test::kFocusReasonKeyboard;
 
 class EditWidgetTest : public test::WidgetTest {
 protected:

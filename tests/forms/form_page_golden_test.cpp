@@ -13,7 +13,7 @@ namespace velka::testing {
 namespace {
 
 // Anti-aliased glyph edges may differ between FreeType builds.
-constexpr int kGlyphEdgeTolerance = 96;
+constexpr int kPageGlyphEdgeTolerance = 96;
 
 const std::string kControls =
     "<form><p>Name <input name=q value='Jane Doe' size=12> Pass <input type=password value=secret size=6>"
@@ -49,8 +49,8 @@ TEST_P(FormPageGoldenTest, TheControlsMatchTheirPicture) {
     const std::string page = (shot.styled ? kStyles : std::string()) + kControls;
     ASSERT_NE(Show(EscapeForDataUrl(page), shot.layout_mode), nullptr);
     EXPECT_TRUE(RunUntilPagesDone());
-    EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "forms", shot.name,
-                              kGlyphEdgeTolerance));
+    EXPECT_TRUE(MatchesGolden(host::WindowSystem::Current()->GetFramebuffer().GetSurface(), "forms",
+                              shot.name, kPageGlyphEdgeTolerance));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FormPageGoldenTest,

@@ -13,7 +13,7 @@
 namespace velka {
 namespace {
 
-constexpr int kFocusReasonKeyboard = 1;
+using test::kFocusReasonKeyboard;
 
 // A widget whose caret stands at a fixed place.
 class CaretWidget : public Widget {

@@ -18,6 +18,9 @@
 
 namespace velka::test {
 
+// The focus reason of a widget focused from the keyboard.
+inline constexpr int kFocusReasonKeyboard = 1;
+
 // System information whose scrollbars are as thick as a test wants.
 class SizedSystemInfo : public SystemInfo {
 public:

@@ -14,7 +14,6 @@ namespace velka::test {
 
 // Anti-aliased glyph edges may differ between FreeType builds.
 inline constexpr int kGlyphEdgeTolerance = 48;
-inline constexpr int kFocusReasonKeyboard = 1;
 inline constexpr int kFontSize = 13;
 
 class WidgetGoldenTest : public WidgetTest {

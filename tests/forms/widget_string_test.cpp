@@ -16,7 +16,7 @@
 namespace velka {
 namespace {
 
-constexpr int kGlyphEdgeTolerance = 48;
+constexpr int kStringGlyphEdgeTolerance = 48;
 
 class WidgetStringTest : public test::WidgetTest {
 protected:
@@ -174,7 +174,7 @@ TEST_F(WidgetStringTest, StringsAsDrawn) {
     host::Surface surface = PaintAll();
     strings[3]->ClearComposition();
     EXPECT_TRUE(MatchesGolden(test::DeviceWindows::ViewSurface(container_->GetViewWindow()), "forms",
-                              "widget_string", kGlyphEdgeTolerance));
+                              "widget_string", kStringGlyphEdgeTolerance));
     (void)surface;
 }
 

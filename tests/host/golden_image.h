@@ -17,6 +17,12 @@
 // differ between FreeType builds. With VELKA_UPDATE_GOLDEN=1 in the
 // environment the pictures are written instead (look at each before
 // committing it).
+
+// The tolerances of a picture with anti-aliased text, and of a whole page
+// (whose text runs through more glyph edges).
+inline constexpr int kGlyphEdgeTolerance = 48;
+inline constexpr int kPageGlyphEdgeTolerance = 96;
+
 inline ::testing::AssertionResult MatchesGolden(const host::Surface& surface, const std::string& folder,
                                                 const std::string& name, int tolerance = 0) {
     std::string path = std::string(VELKA_SOURCE_DIR) + "/tests/" + folder + "/golden/" + name + ".png";

@@ -73,8 +73,6 @@ private:
     int y_ = 0;
 };
 
-constexpr char16_t kRoot[] = u"display:block;font-family:monospace;font-size:16px;line-height:20px";
-
 // Pages laid out through the box factory (see FactoryLayoutTest), walked
 // from their root box with the root's cascade level as the walker's top.
 class BoxTraversalTest : public DocumentLayoutTest {

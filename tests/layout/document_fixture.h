@@ -18,6 +18,10 @@
 
 namespace velka {
 
+// The root element's style of the tests' documents: one block in a
+// monospaced 16 px font with 20 px lines.
+inline constexpr char16_t kRoot[] = u"display:block;font-family:monospace;font-size:16px;line-height:20px";
+
 class CharTableStore;
 class CssDeclarationList;
 class MemoryManager;

@@ -23,8 +23,6 @@ namespace {
 // widthxheight" (x and y in its container) and each line as "line x,y
 // used/available hH bB", x moved by text-align, used without trailing
 // white space.
-constexpr char16_t kRoot[] = u"display:block;font-family:monospace;font-size:16px;line-height:20px";
-
 class DocumentLayoutTableTest : public DocumentLayoutTest {
 protected:
     void SetUp() override {

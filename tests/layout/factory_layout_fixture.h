@@ -24,9 +24,7 @@ namespace velka {
 // Pages through the real box factory: the root's block comes from the
 // fixture, every element below it gets the box the factory chooses. Text
 // is set in DejaVu Sans Mono at 16 pixels (10-pixel characters) on lines
-// 20 high with the baseline at 15.
-constexpr char16_t kRoot[] = u"display:block;font-family:monospace;font-size:16px;line-height:20px";
-
+// 20 high with the baseline at 15 (kRoot).
 class FactoryLayoutTest : public DocumentLayoutTest {
 protected:
     void SetUp() override {

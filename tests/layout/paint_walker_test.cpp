@@ -25,9 +25,6 @@
 namespace velka {
 namespace {
 
-// Anti-aliased glyph edges may differ between FreeType builds.
-constexpr int kGlyphEdgeTolerance = 48;
-
 class SelectableBox : public LeafBox {
 public:
     using LeafBox::LeafBox;

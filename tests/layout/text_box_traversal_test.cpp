@@ -16,8 +16,6 @@
 namespace velka {
 namespace {
 
-constexpr char16_t kRoot[] = u"display:block;font-family:monospace;font-size:16px;line-height:20px";
-
 // Paragraphs laid out through the box factory and walked from their root
 // box, as a document walks its page: the words are met on their lines at
 // the places the line building gave them.
@@ -178,9 +176,6 @@ protected:
     test::SketchDocument document_;
     std::unique_ptr<DrawingDevice> view_;
 };
-
-// Anti-aliased glyph edges may differ between FreeType builds.
-constexpr int kGlyphEdgeTolerance = 48;
 
 TEST_F(TextBoxPaintTest, ParagraphsArePaintedWordByWord) {
     // A heading-sized first paragraph, a justified one in dark blue with an

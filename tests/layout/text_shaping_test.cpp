@@ -13,8 +13,6 @@ namespace {
 
 // The documents are set in DejaVu Sans Mono at 16 pixels with a line height
 // of 20: every character is 10 wide and a line's baseline is at 15.
-constexpr char16_t kRoot[] = u"display:block;font-family:monospace;font-size:16px;line-height:20px";
-
 // Writes each word down as the paint walk draws it: its text transformed
 // by the draw flags the text box gives it.
 class DrawnWordWalker : public WordWalker {

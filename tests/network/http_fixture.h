@@ -15,6 +15,9 @@ class HostRecord;
 class HttpServerEntry;
 }  // namespace velka
 
+// How long a wait for an event may take on a loaded machine.
+inline constexpr int kLoadedWaitMs = 30000;
+
 // The main window's core with the HTTP server manager: requests are made as
 // the load handler makes them and loaded through their server entries.
 class HttpTest : public NetworkTest {

@@ -14,9 +14,6 @@ namespace {
 
 using namespace velka;
 
-// How long a wait for an event may take on a loaded machine.
-constexpr int kLoadedWaitMs = 30000;
-
 // The bytes of a gzip stream inflated; empty when they are not one.
 std::string Gunzip(const std::string& coded) {
     z_stream stream{};

@@ -21,9 +21,6 @@ namespace {
 
 using namespace velka;
 
-// How long a wait for an event may take on a loaded machine.
-constexpr int kLoadedWaitMs = 30000;
-
 constexpr const char* kAccept =
     "text/html, application/xml;q=0.9, application/xhtml+xml, image/png, image/jpeg, image/gif, image/x-xbitmap, "
     "*/*;q=0.1";

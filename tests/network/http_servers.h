@@ -9,6 +9,13 @@
 // Peer servers of the HTTP tests, each a child process on a free port of
 // 127.0.0.1 with its files in a temporary folder, stopped by its process id.
 
+// A page for the servers to serve: a heading, a paragraph long enough to
+// wrap on the small screen and a list.
+inline constexpr char kPlainPage[] =
+    "<html><head><title>Plain page</title></head><body><h1>Plain page</h1>"
+    "<p>A page served over http, with a paragraph long enough to wrap on the small screen.</p>"
+    "<ul><li>One</li><li>Two</li></ul></body></html>\n";
+
 // A child process; Stop (or the destructor) ends it with SIGTERM.
 class ChildProcess {
 public:

@@ -15,11 +15,6 @@
 
 namespace {
 
-const char kPlainPage[] =
-    "<html><head><title>Plain page</title></head><body><h1>Plain page</h1>"
-    "<p>A page served over http, with a paragraph long enough to wrap on the small screen.</p>"
-    "<ul><li>One</li><li>Two</li></ul></body></html>\n";
-
 // openssl s_server -WWW over TLS 1.0 with the suites the browser offers, in
 // a folder of its own with a certificate for localhost: self-signed, or
 // issued by an authority made beside it (ca.crt).

@@ -50,7 +50,7 @@ std::string Compress(const std::string& plain, Wrap wrap) {
 }
 
 // A text as a JSON string literal, every byte one Latin-1 character.
-std::string Json(const std::string& bytes) {
+std::string JsonLatin1(const std::string& bytes) {
     std::string out = "\"";
     for (unsigned char c : bytes) {
         char escape[8];
@@ -248,11 +248,13 @@ protected:
     // Starts the scripted server with the raw answers of the paths (each
     // closing its connection) and a plain page at /target.
     void Serve(const std::vector<std::pair<std::string, std::string>>& answers) {
-        std::string table = "{\"/target\": [{\"parts\": [" +
-                            Json("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 6\r\n\r\ntarget") +
-                            "]}]";
+        std::string table =
+            "{\"/target\": [{\"parts\": [" +
+            JsonLatin1("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 6\r\n\r\ntarget") +
+            "]}]";
         for (const auto& [path, answer] : answers)
-            table += ", " + Json(path) + ": [{\"parts\": [" + Json(answer) + "], \"close\": true}]";
+            table +=
+                ", " + JsonLatin1(path) + ": [{\"parts\": [" + JsonLatin1(answer) + "], \"close\": true}]";
         ASSERT_TRUE(server_.Start(table + "}"));
     }
     UrlHandle LoadPath(const std::string& path, PageWindow& window, const std::string& prefix = "") {
@@ -412,12 +414,14 @@ TEST_F(ScriptedPageTest, CodingsAreUndoneWhateverTheirForm) {
 TEST_F(ScriptedPageTest, AResumedLoadAsksForTheRestAndAppendsIt) {
     ASSERT_TRUE(server_.Start(
         "{\"/file\": [{\"parts\": [" +
-        Json("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nETag: \"v1\"\r\nContent-Length: 4000\r\n\r\n" +
-             std::string(4000, 'a')) +
+        JsonLatin1(
+            "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nETag: \"v1\"\r\nContent-Length: 4000\r\n\r\n" +
+            std::string(4000, 'a')) +
         "]}, {\"parts\": [" +
-        Json("HTTP/1.1 206 Partial Content\r\nContent-Type: text/plain\r\nContent-Range: bytes 4000-5999/6000\r\n"
-             "Content-Length: 2000\r\n\r\n" +
-             std::string(2000, 'b')) +
+        JsonLatin1("HTTP/1.1 206 Partial Content\r\nContent-Type: text/plain\r\nContent-Range: bytes "
+                   "4000-5999/6000\r\n"
+                   "Content-Length: 2000\r\n\r\n" +
+                   std::string(2000, 'b')) +
         "]}]}"));
     PageWindow window;
     UrlHandle url = LoadPath("/file", window);

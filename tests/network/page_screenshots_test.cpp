@@ -24,11 +24,6 @@ std::string SampleImage(const std::string& name) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-const char kPlainPage[] =
-    "<html><head><title>Plain page</title></head><body><h1>Plain page</h1>"
-    "<p>A page served over http, with a paragraph long enough to wrap on the small screen.</p>"
-    "<ul><li>One</li><li>Two</li></ul></body></html>\n";
-
 class HttpPageScreenshotTest : public PlatformTest {
 protected:
     // Shows the URL in a launcher of its own (its own device root) at the

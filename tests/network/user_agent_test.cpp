@@ -18,7 +18,7 @@ private:
     const char16_t* language_;
 };
 
-class UserAgentTest : public testing::Test {
+class UserAgentTest : public ::testing::Test {
 protected:
     void TearDown() override {
         GlobalLanguageTable = saved_;

@@ -13,11 +13,11 @@
 namespace velka {
 namespace {
 
-std::u16string Wide(const std::string& text) {
+std::u16string WideAscii(const std::string& text) {
     return {text.begin(), text.end()};
 }
 
-std::string Narrow(const std::u16string& text) {
+std::string NarrowAscii(const std::u16string& text) {
     std::string out;
     for (char16_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     return out;
@@ -71,11 +71,11 @@ const std::vector<ConversionCase>& ConversionCases() {
 }
 
 std::string Html16(const ConversionCase& test) {
-    std::u16string text = Wide(test.text);
+    std::u16string text = WideAscii(test.text);
     TextToHtmlOptions options{.no_links = !test.links, .mail_quoting = test.mail};
     char16_t* html = TextToHtmlAlloc(text.c_str(), static_cast<int>(text.size()), options);
     EXPECT_NE(html, nullptr);
-    std::string out = html ? Narrow(html) : "(null)";
+    std::string out = html ? NarrowAscii(html) : "(null)";
     Deallocate(html);
     return out;
 }
@@ -142,17 +142,17 @@ TEST(TextToHtmlTest, OutputGrowsPastItsFirstBuffer) {
     std::u16string text;
     std::u16string expected;
     for (int i = 0; i < 500; ++i) {
-        text += u"&http://a.org/" + Wide(std::to_string(i)) + u" ";
-        std::u16string url = u"http://a.org/" + Wide(std::to_string(i));
+        text += u"&http://a.org/" + WideAscii(std::to_string(i)) + u" ";
+        std::u16string url = u"http://a.org/" + WideAscii(std::to_string(i));
         expected += u"&amp;<a href=\"" + url + u"\">" + url + u"</a> ";
     }
     char16_t* html = TextToHtmlWithLinks(text.c_str());
     ASSERT_NE(html, nullptr);
     EXPECT_EQ(std::u16string(html), expected);
     Deallocate(html);
-    char* eight = TextToHtml8Ex(Narrow(text).c_str(), -1, false);
+    char* eight = TextToHtml8Ex(NarrowAscii(text).c_str(), -1, false);
     ASSERT_NE(eight, nullptr);
-    EXPECT_EQ(std::string(eight), Narrow(expected));
+    EXPECT_EQ(std::string(eight), NarrowAscii(expected));
     Deallocate(eight);
 }
 

@@ -8,11 +8,10 @@
 
 #include "builtins/date_test_hooks.h"
 #include "ecmascript/builtins/date/local_time.h"
+#include "ecmascript/values/primitive_conversions.h"
 
 namespace velka {
 namespace {
-
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 TEST(DateTime, FieldsAgreeWithTheCLibraryOverFourCenturies) {
     // Every 997th day from 1800 to 2200, checked against gmtime.

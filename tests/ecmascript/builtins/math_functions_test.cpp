@@ -1,16 +1,17 @@
+#include "ecmascript/builtins/math/math_functions.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
-#include "ecmascript/builtins/math/math_functions.h"
+#include "ecmascript/values/primitive_conversions.h"
 
 namespace velka {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool IsNegativeZero(double x) {
     return x == 0 && std::signbit(x);

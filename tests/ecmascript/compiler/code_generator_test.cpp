@@ -20,7 +20,7 @@ struct EmittedCase {
 // The code of each construct inside a function whose variables live in
 // slots (a and b are slots 0 and 1, further vars follow); names not
 // declared are reached by name with the skip count of f.
-const EmittedCase kFunctionCases[] = {
+const EmittedCase kEmittedFunctionCases[] = {
     {"return a + b;", "0 LOAD_LOCAL 0 0; 1 TO_PRIMITIVE; 2 LOAD_LOCAL 1 0; 3 TO_PRIMITIVE; 4 ADD; 5 RETURN"},
     {"return a - 1;", "0 LOAD_LOCAL 0 0; 1 TO_NUMBER 0; 2 PUSH_INT 1; 3 SUB; 4 RETURN"},
     {"var x = 1; x++; return x;",
@@ -30,7 +30,8 @@ const EmittedCase kFunctionCases[] = {
     {"return --a;", "0 LOAD_LOCAL 0 0; 1 TO_NUMBER 0; 2 ADD_INT -1; 3 DUP; 4 STORE_LOCAL 0 0; 5 RETURN"},
     // The negation of a condition becomes the opposite jump.
     {"if (!a) b();",
-     "0 LOAD_LOCAL 0 0; 1 TO_BOOLEAN; 2 JUMP_IF_TRUE ->8; 3 LOAD_LOCAL 1 0; 4 CHECK_TYPE 0; 5 PUSH_DEFAULT_THIS; "
+     "0 LOAD_LOCAL 0 0; 1 TO_BOOLEAN; 2 JUMP_IF_TRUE ->8; 3 LOAD_LOCAL 1 0; 4 CHECK_TYPE 0; 5 "
+     "PUSH_DEFAULT_THIS; "
      "6 CALL 0 0; 7 POP; 8 PUSH_UNDEFINED; 9 RETURN"},
     {"if (a) b = 1; else b = 2;",
      "0 LOAD_LOCAL 0 0; 1 TO_BOOLEAN; 2 JUMP_IF_FALSE ->6; 3 PUSH_INT 1; 4 STORE_LOCAL 1 0; 5 JUMP ->8; "
@@ -49,7 +50,8 @@ const EmittedCase kFunctionCases[] = {
     {"return true;", "0 PUSH_BOOLEAN 1; 1 RETURN"},
     // The body runs after the test at the bottom.
     {"while (false) a();",
-     "0 JUMP ->6; 1 LOAD_LOCAL 0 0; 2 CHECK_TYPE 0; 3 PUSH_DEFAULT_THIS; 4 CALL 0 0; 5 POP; 6 PUSH_BOOLEAN 0; "
+     "0 JUMP ->6; 1 LOAD_LOCAL 0 0; 2 CHECK_TYPE 0; 3 PUSH_DEFAULT_THIS; 4 CALL 0 0; 5 POP; 6 PUSH_BOOLEAN "
+     "0; "
      "7 JUMP_BACK_IF_TRUE ->1; 8 PUSH_UNDEFINED; 9 RETURN"},
     {"do a(); while (false)",
      "0 LOAD_LOCAL 0 0; 1 CHECK_TYPE 0; 2 PUSH_DEFAULT_THIS; 3 CALL 0 0; 4 POP; 5 PUSH_BOOLEAN 0; "
@@ -58,7 +60,8 @@ const EmittedCase kFunctionCases[] = {
     {"for (;;) { break; }", "0 JUMP ->2; 1 JUMP_BACK ->0; 2 PUSH_UNDEFINED; 3 RETURN"},
     {"for (var i = 0; i < 10; i++) a(i);",
      "0 PUSH_INT 0; 1 STORE_LOCAL 2 0; 2 JUMP ->13; 3 LOAD_LOCAL 0 0; 4 CHECK_TYPE 0; 5 PUSH_DEFAULT_THIS; "
-     "6 LOAD_LOCAL 2 0; 7 CALL 1 0; 8 POP; 9 LOAD_LOCAL 2 0; 10 TO_NUMBER 0; 11 ADD_INT 1; 12 STORE_LOCAL 2 0; "
+     "6 LOAD_LOCAL 2 0; 7 CALL 1 0; 8 POP; 9 LOAD_LOCAL 2 0; 10 TO_NUMBER 0; 11 ADD_INT 1; 12 STORE_LOCAL 2 "
+     "0; "
      "13 LOAD_LOCAL 2 0; 14 TO_NUMBER 1; 15 PUSH_INT 10; 16 LT; 17 JUMP_BACK_IF_TRUE ->3; 18 PUSH_UNDEFINED; "
      "19 RETURN"},
     // Three slot temporaries: object, keys, counter; deleted keys are skipped.
@@ -69,7 +72,8 @@ const EmittedCase kFunctionCases[] = {
      "18 FORIN_NEXT; 19 DUP; 20 PUSH_BOOLEAN 0; 21 STRICT_EQ; 22 JUMP_IF_TRUE ->41; 23 LOAD_LOCAL 4 0; "
      "24 ADD_INT 1; 25 STORE_LOCAL 4 0; 26 DUP; 27 LOAD_LOCAL 2 0; 28 IN; 29 JUMP_IF_TRUE ->32; 30 POP; "
      "31 JUMP_BACK ->16; 32 TO_STRING 0; 33 PUT_VAR k 1; 34 LOAD_LOCAL 1 0; 35 CHECK_TYPE 0; "
-     "36 PUSH_DEFAULT_THIS; 37 GET_VAR k 1; 38 CALL 1 0; 39 POP; 40 JUMP_BACK ->16; 41 POP; 42 PUSH_UNDEFINED; "
+     "36 PUSH_DEFAULT_THIS; 37 GET_VAR k 1; 38 CALL 1 0; 39 POP; 40 JUMP_BACK ->16; 41 POP; 42 "
+     "PUSH_UNDEFINED; "
      "43 RETURN"},
     {"for (a.x in b);",
      "0 LOAD_LOCAL 1 0; 1 DUP; 2 PUSH_NULL; 3 STRICT_EQ; 4 JUMP_IF_TRUE ->37; 5 DUP; 6 PUSH_UNDEFINED; "
@@ -84,23 +88,28 @@ const EmittedCase kFunctionCases[] = {
      "0 JUMP ->6; 1 JUMP ->3; 2 JUMP ->6; 3 LOAD_LOCAL 1 0; 4 TO_BOOLEAN; 5 JUMP_BACK_IF_TRUE ->2; "
      "6 LOAD_LOCAL 0 0; 7 TO_BOOLEAN; 8 JUMP_BACK_IF_TRUE ->1; 9 PUSH_UNDEFINED; 10 RETURN"},
     {"L: { a(); break L; }",
-     "0 LOAD_LOCAL 0 0; 1 CHECK_TYPE 0; 2 PUSH_DEFAULT_THIS; 3 CALL 0 0; 4 POP; 5 JUMP ->6; 6 PUSH_UNDEFINED; "
+     "0 LOAD_LOCAL 0 0; 1 CHECK_TYPE 0; 2 PUSH_DEFAULT_THIS; 3 CALL 0 0; 4 POP; 5 JUMP ->6; 6 "
+     "PUSH_UNDEFINED; "
      "7 RETURN"},
     // Nothing follows a return, unless the function uses goto.
     {"return 1; a();", "0 PUSH_INT 1; 1 RETURN"},
     {"goto L; a(); L: b();",
-     "0 JUMP ->6; 1 LOAD_LOCAL 0 0; 2 CHECK_TYPE 0; 3 PUSH_DEFAULT_THIS; 4 CALL 0 0; 5 POP; 6 LOAD_LOCAL 1 0; "
+     "0 JUMP ->6; 1 LOAD_LOCAL 0 0; 2 CHECK_TYPE 0; 3 PUSH_DEFAULT_THIS; 4 CALL 0 0; 5 POP; 6 LOAD_LOCAL 1 "
+     "0; "
      "7 CHECK_TYPE 0; 8 PUSH_DEFAULT_THIS; 9 CALL 0 0; 10 POP; 11 PUSH_UNDEFINED; 12 RETURN"},
     {"L: a(); goto L;",
-     "0 LOAD_LOCAL 0 0; 1 CHECK_TYPE 0; 2 PUSH_DEFAULT_THIS; 3 CALL 0 0; 4 POP; 5 JUMP_BACK ->0; 6 PUSH_UNDEFINED; "
+     "0 LOAD_LOCAL 0 0; 1 CHECK_TYPE 0; 2 PUSH_DEFAULT_THIS; 3 CALL 0 0; 4 POP; 5 JUMP_BACK ->0; 6 "
+     "PUSH_UNDEFINED; "
      "7 RETURN"},
     // with makes the function reach its variables by name; return leaves
     // the scope without POP_WITH.
-    {"with (a) { return x; }", "0 GET_VAR a 0; 1 TO_OBJECT; 2 PUSH_WITH; 3 GET_VAR x 0; 4 RETURN; 5 POP_WITH"},
+    {"with (a) { return x; }",
+     "0 GET_VAR a 0; 1 TO_OBJECT; 2 PUSH_WITH; 3 GET_VAR x 0; 4 RETURN; 5 POP_WITH"},
     {"try { return a(); } finally { b(); }",
      "0 TRY ->11; 1 GET_VAR a 0; 2 CHECK_TYPE 0; 3 PUSH_CALL_THIS a 0; 4 CALL 0 0; "
      "5 DECLARE_VAR .TAAAAAAAA DontEnum; 6 PUT_VAR .TAAAAAAAA 0; 7 LEAVE_TRY; 8 CALL_FINALLY ->15; "
-     "9 GET_VAR .TAAAAAAAA 0; 10 RETURN; 11 PUT_VAR .TAAAAAAAA 0; 12 CALL_FINALLY ->15; 13 GET_VAR .TAAAAAAAA 0; "
+     "9 GET_VAR .TAAAAAAAA 0; 10 RETURN; 11 PUT_VAR .TAAAAAAAA 0; 12 CALL_FINALLY ->15; 13 GET_VAR "
+     ".TAAAAAAAA 0; "
      "14 THROW; 15 GET_VAR b 0; 16 CHECK_TYPE 0; 17 PUSH_CALL_THIS b 0; 18 CALL 0 0; 19 POP; 20 END_FINALLY; "
      "21 PUSH_UNDEFINED; 22 RETURN"},
     {"try { a(); } catch (e) { b(e); }",
@@ -110,7 +119,8 @@ const EmittedCase kFunctionCases[] = {
      "21 PUSH_UNDEFINED; 22 RETURN"},
     {"try { return 1; } catch (e) { x = e; } finally { b(); }",
      "0 TRY ->16; 1 PUSH_INT 1; 2 DECLARE_VAR .TAAAAAAAA DontEnum; 3 PUT_VAR .TAAAAAAAA 0; 4 LEAVE_TRY; "
-     "5 CALL_FINALLY ->10; 6 GET_VAR .TAAAAAAAA 0; 7 RETURN; 8 CALL_FINALLY ->10; 9 JUMP ->33; 10 GET_VAR b 0; "
+     "5 CALL_FINALLY ->10; 6 GET_VAR .TAAAAAAAA 0; 7 RETURN; 8 CALL_FINALLY ->10; 9 JUMP ->33; 10 GET_VAR b "
+     "0; "
      "11 CHECK_TYPE 0; 12 PUSH_CALL_THIS b 0; 13 CALL 0 0; 14 POP; 15 END_FINALLY; 16 NEW_OBJECT; 17 DUP; "
      "18 UNROT3; 19 SWAP; 20 PUT_PROPERTY e; 21 PUSH_WITH; 22 TRY ->28; 23 GET_VAR e 0; 24 PUT_VAR x 0; "
      "25 LEAVE_TRY; 26 POP_WITH; 27 JUMP_BACK ->8; 28 POP_WITH; 29 PUT_VAR .TAAAAAAAA 0; "
@@ -119,11 +129,13 @@ const EmittedCase kFunctionCases[] = {
     // A local cannot be deleted; an undeclared name deletes to true.
     {"var v; return delete v;", "0 PUSH_BOOLEAN 0; 1 RETURN"},
     {"return delete u;",
-     "0 FIND_VAR_HOLDER u 1; 1 DUP; 2 TO_BOOLEAN; 3 JUMP_IF_TRUE ->6; 4 NOT; 5 JUMP ->9; 6 PUSH_STRING \"u\"; "
+     "0 FIND_VAR_HOLDER u 1; 1 DUP; 2 TO_BOOLEAN; 3 JUMP_IF_TRUE ->6; 4 NOT; 5 JUMP ->9; 6 PUSH_STRING "
+     "\"u\"; "
      "7 TO_PROPERTY_KEY; 8 DELETE; 9 RETURN"},
     {"return delete 5;", "0 PUSH_BOOLEAN 1; 1 RETURN"},
     {"return delete a.x;",
-     "0 LOAD_LOCAL 0 0; 1 DUP; 2 TEST_TYPE 0; 3 JUMP_IF_FALSE ->7; 4 PUSH_STRING \"x\"; 5 DELETE; 6 JUMP ->9; "
+     "0 LOAD_LOCAL 0 0; 1 DUP; 2 TEST_TYPE 0; 3 JUMP_IF_FALSE ->7; 4 PUSH_STRING \"x\"; 5 DELETE; 6 JUMP "
+     "->9; "
      "7 POP; 8 PUSH_BOOLEAN 1; 9 RETURN"},
     {"return typeof u;",
      "0 FIND_VAR_HOLDER u 1; 1 TO_BOOLEAN; 2 JUMP_IF_TRUE ->5; 3 PUSH_STRING \"undefined\"; 4 JUMP ->7; "
@@ -137,21 +149,27 @@ const EmittedCase kFunctionCases[] = {
      "16 CALL 1 0; 17 RETURN"},
     {"return eval();",
      "0 DECLARE_VAR arguments DontDelete; 1 FIND_VAR_HOLDER eval 0; 2 DUP; 3 GET_PROPERTY eval; "
-     "4 IS_DIRECT_EVAL; 5 JUMP_IF_FALSE ->8; 6 PUSH_UNDEFINED; 7 JUMP ->12; 8 GET_VAR eval 0; 9 CHECK_TYPE 0; "
+     "4 IS_DIRECT_EVAL; 5 JUMP_IF_FALSE ->8; 6 PUSH_UNDEFINED; 7 JUMP ->12; 8 GET_VAR eval 0; 9 CHECK_TYPE "
+     "0; "
      "10 PUSH_CALL_THIS eval 0; 11 CALL 0 0; 12 RETURN"},
     {"var e = eval; e(1);",
      "0 DECLARE_VAR e DontDelete; 1 DECLARE_VAR arguments DontDelete; 2 GET_VAR eval 0; 3 PUT_VAR e 0; "
-     "4 GET_VAR e 0; 5 CHECK_TYPE 0; 6 PUSH_CALL_THIS e 0; 7 PUSH_INT 1; 8 CALL 1 0; 9 POP; 10 PUSH_UNDEFINED; "
+     "4 GET_VAR e 0; 5 CHECK_TYPE 0; 6 PUSH_CALL_THIS e 0; 7 PUSH_INT 1; 8 CALL 1 0; 9 POP; 10 "
+     "PUSH_UNDEFINED; "
      "11 RETURN"},
     // A string's length without making an object.
     {"return a.length;",
-     "0 LOAD_LOCAL 0 0; 1 DUP; 2 TEST_TYPE 11; 3 JUMP_IF_FALSE ->6; 4 STRING_LENGTH; 5 JUMP ->8; 6 TO_OBJECT; "
+     "0 LOAD_LOCAL 0 0; 1 DUP; 2 TEST_TYPE 11; 3 JUMP_IF_FALSE ->6; 4 STRING_LENGTH; 5 JUMP ->8; 6 "
+     "TO_OBJECT; "
      "7 GET_PROPERTY length; 8 RETURN"},
-    {"return a[b];", "0 LOAD_LOCAL 0 0; 1 TO_OBJECT; 2 LOAD_LOCAL 1 0; 3 TO_PROPERTY_KEY; 4 GET_ELEMENT; 5 RETURN"},
+    {"return a[b];",
+     "0 LOAD_LOCAL 0 0; 1 TO_OBJECT; 2 LOAD_LOCAL 1 0; 3 TO_PROPERTY_KEY; 4 GET_ELEMENT; 5 RETURN"},
     {"[a, , b] = [1, 2, 3];",
-     "0 NEW_ARRAY; 1 DUP; 2 PUSH_INT 1; 3 PUT_INDEX 0; 4 DUP; 5 PUSH_INT 2; 6 PUT_INDEX 1; 7 DUP; 8 PUSH_INT 3; "
+     "0 NEW_ARRAY; 1 DUP; 2 PUSH_INT 1; 3 PUT_INDEX 0; 4 DUP; 5 PUSH_INT 2; 6 PUT_INDEX 1; 7 DUP; 8 PUSH_INT "
+     "3; "
      "9 PUT_INDEX 2; 10 STORE_LOCAL 2 0; 11 LOAD_LOCAL 2 0; 12 TO_OBJECT; 13 PUSH_INT 0; 14 GET_ELEMENT; "
-     "15 STORE_LOCAL 0 0; 16 LOAD_LOCAL 2 0; 17 TO_OBJECT; 18 PUSH_INT 2; 19 GET_ELEMENT; 20 STORE_LOCAL 1 0; "
+     "15 STORE_LOCAL 0 0; 16 LOAD_LOCAL 2 0; 17 TO_OBJECT; 18 PUSH_INT 2; 19 GET_ELEMENT; 20 STORE_LOCAL 1 "
+     "0; "
      "21 PUSH_UNDEFINED; 22 RETURN"},
     {"return [1, , ];",
      "0 NEW_ARRAY; 1 DUP; 2 PUSH_INT 1; 3 PUT_INDEX 0; 4 DUP; 5 PUSH_INT 2; 6 PUT_PROPERTY length; 7 RETURN"},
@@ -159,43 +177,56 @@ const EmittedCase kFunctionCases[] = {
      "0 NEW_OBJECT; 1 DUP; 2 PUSH_INT 1; 3 PUT_PROPERTY x; 4 DUP; 5 LOAD_LOCAL 1 0; 6 PUT_INDEX 2; 7 RETURN"},
     {"return /ab+/g;", "0 PUSH_REGEXP /ab+/g; 1 RETURN"},
     {"return a ? b : 1;",
-     "0 LOAD_LOCAL 0 0; 1 TO_BOOLEAN; 2 JUMP_IF_FALSE ->5; 3 LOAD_LOCAL 1 0; 4 JUMP ->6; 5 PUSH_INT 1; 6 RETURN"},
+     "0 LOAD_LOCAL 0 0; 1 TO_BOOLEAN; 2 JUMP_IF_FALSE ->5; 3 LOAD_LOCAL 1 0; 4 JUMP ->6; 5 PUSH_INT 1; 6 "
+     "RETURN"},
     {"return a && b || c;",
-     "0 LOAD_LOCAL 0 0; 1 DUP; 2 TO_BOOLEAN; 3 JUMP_IF_FALSE ->6; 4 POP; 5 LOAD_LOCAL 1 0; 6 DUP; 7 TO_BOOLEAN; "
+     "0 LOAD_LOCAL 0 0; 1 DUP; 2 TO_BOOLEAN; 3 JUMP_IF_FALSE ->6; 4 POP; 5 LOAD_LOCAL 1 0; 6 DUP; 7 "
+     "TO_BOOLEAN; "
      "8 JUMP_IF_TRUE ->11; 9 POP; 10 GET_VAR c 1; 11 RETURN"},
     {"if (a && b || c) d();",
-     "0 LOAD_LOCAL 0 0; 1 TO_BOOLEAN; 2 JUMP_IF_FALSE ->7; 3 LOAD_LOCAL 1 0; 4 TO_BOOLEAN; 5 JUMP_IF_FALSE ->7; "
+     "0 LOAD_LOCAL 0 0; 1 TO_BOOLEAN; 2 JUMP_IF_FALSE ->7; 3 LOAD_LOCAL 1 0; 4 TO_BOOLEAN; 5 JUMP_IF_FALSE "
+     "->7; "
      "6 JUMP ->10; 7 GET_VAR c 1; 8 TO_BOOLEAN; 9 JUMP_IF_FALSE ->15; 10 GET_VAR d 1; 11 CHECK_TYPE 0; "
      "12 PUSH_CALL_THIS d 1; 13 CALL 0 0; 14 POP; 15 PUSH_UNDEFINED; 16 RETURN"},
     {"a.x += 2; a[b] -= 1; a.y++; --a[0];",
      "0 LOAD_LOCAL 0 0; 1 TO_OBJECT; 2 DUP; 3 GET_PROPERTY x; 4 TO_PRIMITIVE; 5 PUSH_INT 2; 6 ADD; "
      "7 PUT_PROPERTY x; 8 LOAD_LOCAL 0 0; 9 TO_OBJECT; 10 LOAD_LOCAL 1 0; 11 TO_PROPERTY_KEY; 12 DUP2; "
-     "13 GET_ELEMENT; 14 TO_NUMBER 0; 15 PUSH_INT 1; 16 SUB; 17 PUT_ELEMENT; 18 LOAD_LOCAL 0 0; 19 TO_OBJECT; "
+     "13 GET_ELEMENT; 14 TO_NUMBER 0; 15 PUSH_INT 1; 16 SUB; 17 PUT_ELEMENT; 18 LOAD_LOCAL 0 0; 19 "
+     "TO_OBJECT; "
      "20 DUP; 21 GET_PROPERTY y; 22 TO_NUMBER 0; 23 ADD_INT 1; 24 PUT_PROPERTY y; 25 LOAD_LOCAL 0 0; "
      "26 TO_OBJECT; 27 PUSH_INT 0; 28 DUP2; 29 GET_ELEMENT; 30 TO_NUMBER 0; 31 ADD_INT -1; 32 PUT_ELEMENT; "
      "33 PUSH_UNDEFINED; 34 RETURN"},
-    {"return a.x = b;", "0 LOAD_LOCAL 0 0; 1 TO_OBJECT; 2 LOAD_LOCAL 1 0; 3 DUP; 4 UNROT3; 5 PUT_PROPERTY x; 6 RETURN"},
+    {"return a.x = b;",
+     "0 LOAD_LOCAL 0 0; 1 TO_OBJECT; 2 LOAD_LOCAL 1 0; 3 DUP; 4 UNROT3; 5 PUT_PROPERTY x; 6 RETURN"},
     {"return a[0] = b;",
-     "0 LOAD_LOCAL 0 0; 1 TO_OBJECT; 2 PUSH_INT 0; 3 LOAD_LOCAL 1 0; 4 DUP; 5 UNROT4; 6 PUT_ELEMENT; 7 RETURN"},
+     "0 LOAD_LOCAL 0 0; 1 TO_OBJECT; 2 PUSH_INT 0; 3 LOAD_LOCAL 1 0; 4 DUP; 5 UNROT4; 6 PUT_ELEMENT; 7 "
+     "RETURN"},
     {"return a *= b;",
-     "0 LOAD_LOCAL 0 0; 1 TO_NUMBER 0; 2 LOAD_LOCAL 1 0; 3 TO_NUMBER 0; 4 MUL; 5 DUP; 6 STORE_LOCAL 0 0; 7 RETURN"},
+     "0 LOAD_LOCAL 0 0; 1 TO_NUMBER 0; 2 LOAD_LOCAL 1 0; 3 TO_NUMBER 0; 4 MUL; 5 DUP; 6 STORE_LOCAL 0 0; 7 "
+     "RETURN"},
     {"a = b = 1;", "0 PUSH_INT 1; 1 DUP; 2 STORE_LOCAL 1 0; 3 STORE_LOCAL 0 0; 4 PUSH_UNDEFINED; 5 RETURN"},
     {"return new a(1, 2);",
-     "0 LOAD_LOCAL 0 0; 1 CHECK_TYPE 0; 2 PUSH_DEFAULT_THIS; 3 PUSH_INT 1; 4 PUSH_INT 2; 5 CALL 2 2; 6 RETURN"},
+     "0 LOAD_LOCAL 0 0; 1 CHECK_TYPE 0; 2 PUSH_DEFAULT_THIS; 3 PUSH_INT 1; 4 PUSH_INT 2; 5 CALL 2 2; 6 "
+     "RETURN"},
     {"return a.b(1);",
-     "0 LOAD_LOCAL 0 0; 1 TO_OBJECT; 2 DUP; 3 GET_PROPERTY b; 4 CHECK_TYPE 0; 5 SWAP; 6 PUSH_INT 1; 7 CALL 1 1; "
+     "0 LOAD_LOCAL 0 0; 1 TO_OBJECT; 2 DUP; 3 GET_PROPERTY b; 4 CHECK_TYPE 0; 5 SWAP; 6 PUSH_INT 1; 7 CALL 1 "
+     "1; "
      "8 RETURN"},
     {"return a[b](1);",
-     "0 LOAD_LOCAL 0 0; 1 TO_OBJECT; 2 DUP; 3 LOAD_LOCAL 1 0; 4 TO_PROPERTY_KEY; 5 GET_ELEMENT; 6 CHECK_TYPE 0; "
+     "0 LOAD_LOCAL 0 0; 1 TO_OBJECT; 2 DUP; 3 LOAD_LOCAL 1 0; 4 TO_PROPERTY_KEY; 5 GET_ELEMENT; 6 CHECK_TYPE "
+     "0; "
      "7 SWAP; 8 PUSH_INT 1; 9 CALL 1 1; 10 RETURN"},
     {"switch (a) { case 1: b(); break; case c: d(); default: e(); }",
      "0 JUMP ->18; 1 LOAD_LOCAL 1 0; 2 CHECK_TYPE 0; 3 PUSH_DEFAULT_THIS; 4 CALL 0 0; 5 POP; 6 JUMP ->33; "
-     "7 GET_VAR d 1; 8 CHECK_TYPE 0; 9 PUSH_CALL_THIS d 1; 10 CALL 0 0; 11 POP; 12 GET_VAR e 1; 13 CHECK_TYPE 0; "
+     "7 GET_VAR d 1; 8 CHECK_TYPE 0; 9 PUSH_CALL_THIS d 1; 10 CALL 0 0; 11 POP; 12 GET_VAR e 1; 13 "
+     "CHECK_TYPE 0; "
      "14 PUSH_CALL_THIS e 1; 15 CALL 0 0; 16 POP; 17 JUMP ->33; 18 LOAD_LOCAL 0 0; 19 DUP; 20 PUSH_INT 1; "
      "21 STRICT_EQ; 22 JUMP_IF_FALSE ->25; 23 POP; 24 JUMP_BACK ->1; 25 DUP; 26 GET_VAR c 1; 27 STRICT_EQ; "
-     "28 JUMP_IF_FALSE ->31; 29 POP; 30 JUMP_BACK ->7; 31 POP; 32 JUMP_BACK ->12; 33 PUSH_UNDEFINED; 34 RETURN"},
+     "28 JUMP_IF_FALSE ->31; 29 POP; 30 JUMP_BACK ->7; 31 POP; 32 JUMP_BACK ->12; 33 PUSH_UNDEFINED; 34 "
+     "RETURN"},
     {"return a instanceof b;", "0 LOAD_LOCAL 0 0; 1 LOAD_LOCAL 1 0; 2 CHECK_TYPE 0; 3 INSTANCEOF; 4 RETURN"},
-    {"return 'x' in a;", "0 PUSH_STRING \"x\"; 1 TO_PROPERTY_KEY; 2 LOAD_LOCAL 0 0; 3 CHECK_TYPE 0; 4 IN; 5 RETURN"},
+    {"return 'x' in a;",
+     "0 PUSH_STRING \"x\"; 1 TO_PROPERTY_KEY; 2 LOAD_LOCAL 0 0; 3 CHECK_TYPE 0; 4 IN; 5 RETURN"},
     {"return a < b;", "0 LOAD_LOCAL 0 0; 1 TO_NUMBER 1; 2 LOAD_LOCAL 1 0; 3 TO_NUMBER 1; 4 LT; 5 RETURN"},
     {"return a >= 1;", "0 LOAD_LOCAL 0 0; 1 TO_NUMBER 1; 2 PUSH_INT 1; 3 GE; 4 RETURN"},
     {"return a !== b;", "0 LOAD_LOCAL 0 0; 1 LOAD_LOCAL 1 0; 2 STRICT_NE; 3 RETURN"},
@@ -209,15 +240,17 @@ const EmittedCase kFunctionCases[] = {
     // A nested function reaches f's slot two functions out.
     {"return function g() { return a; };",
      "0 MAKE_CLOSURE function (anonymous); 1 PUSH_DEFAULT_THIS; 2 CALL 0 0; 3 RETURN; function (anonymous):; "
-     "0 MAKE_CLOSURE function g; 1 STORE_LOCAL 0 0; 2 LOAD_LOCAL 0 0; 3 RETURN; function g:; 0 LOAD_LOCAL 0 2; "
+     "0 MAKE_CLOSURE function g; 1 STORE_LOCAL 0 0; 2 LOAD_LOCAL 0 0; 3 RETURN; function g:; 0 LOAD_LOCAL 0 "
+     "2; "
      "1 RETURN"},
     {"function g() { return b; } return g;",
-     "0 MAKE_CLOSURE function g; 1 STORE_LOCAL 2 0; 2 LOAD_LOCAL 2 0; 3 RETURN; function g:; 0 LOAD_LOCAL 1 1; "
+     "0 MAKE_CLOSURE function g; 1 STORE_LOCAL 2 0; 2 LOAD_LOCAL 2 0; 3 RETURN; function g:; 0 LOAD_LOCAL 1 "
+     "1; "
      "1 RETURN"},
 };
 
 TEST_F(CodeGeneratorTest, EachConstructEmitsItsCode) {
-    for (const EmittedCase& c : kFunctionCases) {
+    for (const EmittedCase& c : kEmittedFunctionCases) {
         EXPECT_EQ(FunctionListing(c.body), c.code) << c.body;
         // Compiling again starts the temporary names over.
         EngineState().temporary_counter = 0;

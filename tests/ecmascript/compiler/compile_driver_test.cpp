@@ -17,6 +17,7 @@
 #include "ecmascript/values/name_table.h"
 #include "engine_fixture.h"
 #include "syntax/script_test_support.h"
+#include "tests/core/failing_allocations.h"
 
 namespace velka {
 namespace {
@@ -281,12 +282,6 @@ TEST_F(CompileDriverTest, TemplatesTakeTheFormTheirVariablesNeed) {
     EXPECT_EQ(DisassembleCode(repeated->code), "0 LOAD_LOCAL 1 0\n1 RETURN\n");
 }
 
-int GlobalAllocationsLeft = 0;
-
-bool FailAfterCountdown(std::size_t) {
-    return --GlobalAllocationsLeft < 0;
-}
-
 TEST_F(CompileDriverTest, RunningOutOfMemoryAtAnyStepLosesNothing) {
     const std::string text =
         "function f(a) { try { for (k in a) g(k); } catch (e) { return [e, {x: 1}]; } finally { h(); } }\n"
@@ -294,10 +289,11 @@ TEST_F(CompileDriverTest, RunningOutOfMemoryAtAnyStepLosesNothing) {
     bool succeeded = false;
     int failures = 0;
     for (int budget = 0; budget < 400 && !succeeded; ++budget) {
-        GlobalAllocationsLeft = budget;
-        SetAllocationFailureHook(FailAfterCountdown);
-        CompiledProgram* program = Compile(text);
-        SetAllocationFailureHook(nullptr);
+        CompiledProgram* program = nullptr;
+        {
+            const testing::FailingAllocations failing(budget);
+            program = Compile(text);
+        }
         if (program) {
             succeeded = true;
         } else {

@@ -16,6 +16,7 @@
 #include "ecmascript/numbers/double_to_digits.h"
 #include "ecmascript/numbers/powers_of_ten.h"
 #include "numbers/decimal_oracle.h"
+#include "tests/core/failing_allocations.h"
 
 namespace velka {
 namespace {
@@ -374,16 +375,6 @@ TEST(DecimalConversionOracleTest, RandomTextsNearHalfWay) {
     }
 }
 
-bool FailingAllocations(std::size_t) {
-    return true;
-}
-
-int GlobalAllocationsLeft = 0;
-
-bool FailAfterCountdown(std::size_t) {
-    return GlobalAllocationsLeft-- <= 0;
-}
-
 // Fails each allocation of a conversion in turn, with empty free lists, so
 // that every step that makes a number meets a refusal once; the result is
 // either right or the thrown -2, and the sanitizer sees no lost number.
@@ -392,15 +383,15 @@ void ExpectEachAllocationCanFail(Conversion conversion) {
     bool finished = false;
     for (int fail_at = 0; !finished && fail_at < 1000; ++fail_at) {
         ReleaseConversionMemory();
-        GlobalAllocationsLeft = fail_at;
-        SetAllocationFailureHook(FailAfterCountdown);
-        try {
-            conversion();
-            finished = true;
-        } catch (int status) {
-            EXPECT_EQ(-2, status);
+        {
+            const testing::FailingAllocations failing(fail_at);
+            try {
+                conversion();
+                finished = true;
+            } catch (int status) {
+                EXPECT_EQ(-2, status);
+            }
         }
-        SetAllocationFailureHook(nullptr);
     }
     EXPECT_TRUE(finished);
     ReleaseConversionMemory();
@@ -418,7 +409,7 @@ TEST(DecimalConversionMemoryTest, EachAllocationCanFail) {
 
 TEST(DecimalConversionMemoryTest, OutOfMemoryIsThrown) {
     ReleaseConversionMemory();
-    SetAllocationFailureHook(FailingAllocations);
+    SetAllocationFailureHook([](std::size_t) { return true; });
     int status = 0;
     try {
         (void)DigitsToDouble("1.2345678901234567890123e-200");

@@ -231,8 +231,8 @@ TEST_F(PropertyTableGrowthTest, AnAppendedIndexGoesAboveTheHighestWhereverNamesF
         {3, {5, 6, 7}, 0, 8, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.names_before << " names, " << c.indices.size() << " indices, "
-                                        << c.names_after << " names, append " << c.appended);
+        SCOPED_TRACE(::testing::Message() << c.names_before << " names, " << c.indices.size() << " indices, "
+                                          << c.names_after << " names, append " << c.appended);
         ScriptObject* object = NewObject(nullptr, ClassId::kObject);
         Model model;
         int name = 0;

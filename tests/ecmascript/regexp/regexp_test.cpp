@@ -7,6 +7,7 @@
 #include "ecmascript/regexp/compiled_pattern.h"
 #include "ecmascript/regexp/pattern_node.h"
 #include "ecmascript/regexp/regexp_matcher.h"
+#include "tests/core/failing_allocations.h"
 
 namespace velka {
 namespace {
@@ -509,16 +510,6 @@ TEST(RegExpTest, PathologicalPatternsStopAtTheirLimits) {
     EXPECT_EQ("0[aaaaab][aaaaa]", Search(u"(a*)*b", "", u"aaaaab"));
 }
 
-bool FailingAllocations(std::size_t) {
-    return true;
-}
-
-int GlobalAllocationsLeft = 0;
-
-bool FailAfterCountdown(std::size_t) {
-    return GlobalAllocationsLeft-- <= 0;
-}
-
 // Every allocation of a compile and of a search fails in turn; each run
 // either finishes or throws -2, and the sanitizer sees no leak.
 TEST(RegExpTest, EachAllocationCanFail) {
@@ -529,18 +520,18 @@ TEST(RegExpTest, EachAllocationCanFail) {
     for (int fail_at = 0; !finished && fail_at < 5000; ++fail_at) {
         CompiledPattern pattern;
         InitPattern(pattern);
-        GlobalAllocationsLeft = fail_at;
-        SetAllocationFailureHook(FailAfterCountdown);
         int status = 0;
         int pairs = 0;
         int* results = nullptr;
-        try {
-            if (CompilePattern(pattern, u"((a)|(b))*?[x-z]|(q)", nullptr, 1, 0) == 0)
-                pairs = ExecutePattern(pattern, text.c_str(), static_cast<int>(text.size()), 0, results);
-        } catch (int thrown) {
-            status = thrown;
+        {
+            const testing::FailingAllocations failing(fail_at);
+            try {
+                if (CompilePattern(pattern, u"((a)|(b))*?[x-z]|(q)", nullptr, 1, 0) == 0)
+                    pairs = ExecutePattern(pattern, text.c_str(), static_cast<int>(text.size()), 0, results);
+            } catch (int thrown) {
+                status = thrown;
+            }
         }
-        SetAllocationFailureHook(nullptr);
         if (status == 0) {
             EXPECT_EQ(5, pairs);
             finished = true;
@@ -556,7 +547,7 @@ TEST(RegExpTest, EachAllocationCanFail) {
 TEST(RegExpTest, OutOfMemoryIsThrownAndNothingLeaks) {
     CompiledPattern pattern;
     InitPattern(pattern);
-    SetAllocationFailureHook(FailingAllocations);
+    SetAllocationFailureHook([](std::size_t) { return true; });
     int status = 0;
     try {
         (void)CompilePattern(pattern, u"(a|b)+c", nullptr, 0, 0);
@@ -566,7 +557,7 @@ TEST(RegExpTest, OutOfMemoryIsThrownAndNothingLeaks) {
     SetAllocationFailureHook(nullptr);
     EXPECT_EQ(-2, status);
     ASSERT_EQ(0, CompilePattern(pattern, u"(a|b)+c", nullptr, 0, 0));
-    SetAllocationFailureHook(FailingAllocations);
+    SetAllocationFailureHook([](std::size_t) { return true; });
     status = 0;
     int* results = nullptr;
     try {

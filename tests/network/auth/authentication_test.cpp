@@ -4,7 +4,6 @@
 // proxy challenges, hostile headers) and Digest from lighttpd; the window
 // is asked and answers through the platform's authentication port.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <chrono>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "core/messages/message_ids.h"
+#include "md5_hex.h"
 #include "netbase/encoding/base64.h"
 #include "network/auth/authentication_manager.h"
 #include "network/auth/digest_port.h"
@@ -19,9 +19,9 @@
 #include "platform/windows/core_window.h"
 #include "security/setup/http_digest_makers.h"
 #include "url/hosts/host_record.h"
+#include "url/loading/load_options.h"
 #include "url/loading/loading_information.h"
 #include "url/loading/url_load_state.h"
-#include "url/loading/load_options.h"
 #include "url/names/url_type.h"
 #include "url/records/url_record.h"
 
@@ -29,15 +29,7 @@ namespace {
 
 using namespace velka;
 
-std::string Md5Hex(const std::string& text) {
-    unsigned char bytes[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), bytes, &length, EVP_md5(), nullptr);
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) hex += std::string{kDigits[bytes[i] >> 4], kDigits[bytes[i] & 0xF]};
-    return hex;
-}
+using velka::test::Md5Hex;
 
 // The secure layer's makers with random bytes of 7 only, so that the client
 // nonce (and so every Digest value) is known beforehand.

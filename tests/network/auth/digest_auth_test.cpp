@@ -2,12 +2,12 @@
 // RFC 2617 section 3.5, qop choices, nonce counts, stale and next nonces,
 // MD5-sess and auth-int, computed apart with libcrypto's MD5.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <map>
 #include <memory>
 #include <string>
 
+#include "md5_hex.h"
 #include "netbase/headers/header_parameter_list.h"
 #include "network/auth/digest_auth_credential.h"
 #include "network/auth/digest_check.h"
@@ -17,18 +17,7 @@
 namespace velka {
 namespace {
 
-std::string Md5Hex(const std::string& text) {
-    unsigned char bytes[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), bytes, &length, EVP_md5(), nullptr);
-    static const char kDigits[] = "0123456789abcdef";
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += kDigits[bytes[i] >> 4];
-        hex += kDigits[bytes[i] & 0xF];
-    }
-    return hex;
-}
+using test::Md5Hex;
 
 // The items of an Authorization value.
 std::map<std::string, std::string> Items(const std::string& value) {
