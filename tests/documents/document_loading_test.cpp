@@ -34,7 +34,7 @@ protected:
     // Opens the address; the test's loader takes the load.
     SlicedHandler* Open(const std::string& address) {
         SlicedHandler::current = nullptr;
-        EXPECT_EQ(window_->OpenUrlText(Wide(address).c_str(), 1), 0);
+        EXPECT_EQ(window_->OpenUrlText(WidenedString(address).c_str(), 1), 0);
         return SlicedHandler::current;
     }
     TopLevelDocument* Current() const { return window_->Holder()->GetCurrentTopLevelDocument(); }

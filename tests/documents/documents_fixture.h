@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/messages/message_dispatcher.h"
+#include "core/text/width_conversion.h"
 #include "documents/window/browser_window.h"
 #include "documents/document/document_base.h"
 #include "documents/holder/document_holder.h"
@@ -29,10 +30,6 @@
 #include "url/records/url_record.h"
 
 namespace velka::testing {
-
-inline std::u16string Wide(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
 
 inline std::string Narrow(const char16_t* text) {
     std::string out;
@@ -166,7 +163,7 @@ protected:
     }
     UrlHandle Url(const std::string& text) {
         UrlHandle handle;
-        url_manager_->GetUrl(Wide(text).c_str(), handle);
+        url_manager_->GetUrl(WidenedString(text).c_str(), handle);
         return handle;
     }
     static std::string Text(const UrlHandle& url) {

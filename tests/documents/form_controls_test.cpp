@@ -31,7 +31,7 @@ protected:
             "<select id=list multiple><option>a<option selected>b<option selected>c</select>"
             "<textarea id=area>\r\n\r\nfirst line</textarea></form>"
             "<form><input id=other value=kept></form>";
-        ASSERT_EQ(window_->OpenUrlText(Wide(page).c_str(), 1), 0);
+        ASSERT_EQ(window_->OpenUrlText(WidenedString(page).c_str(), 1), 0);
         Drain();
         document_ = window_->Holder()->GetCurrentTopLevelDocument();
         ASSERT_NE(document_, nullptr);

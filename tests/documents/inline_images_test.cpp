@@ -76,7 +76,7 @@ protected:
         window_ = NewWindow();
         if (!window_) return nullptr;
         SlicedHandler::current = nullptr;
-        if (window_->OpenUrlText(Wide("data:text/html," + page).c_str(), 1) != 0) return nullptr;
+        if (window_->OpenUrlText(WidenedString("data:text/html," + page).c_str(), 1) != 0) return nullptr;
         return RunUntil([] { return SlicedHandler::current != nullptr; }) ? SlicedHandler::current : nullptr;
     }
 };
@@ -392,12 +392,12 @@ TEST_F(InlineImagesTest, WithoutImageLoadingTheImagesAreOnlyRecordedUntilLoading
     window_ = NewWindow();
     ASSERT_NE(window_, nullptr);
     window_->SetImageMode(kImageModeShowLoaded);
-    ASSERT_EQ(window_->OpenUrlText(
-                  Wide("data:text/html," + Img("gif", ImageUrl("gif/badge.gif", "gif")) +
-                       "<img id=sized width=16 height=12>")
-                      .c_str(),
-                  1),
-              0);
+    ASSERT_EQ(
+        window_->OpenUrlText(WidenedString("data:text/html," + Img("gif", ImageUrl("gif/badge.gif", "gif")) +
+                                           "<img id=sized width=16 height=12>")
+                                 .c_str(),
+                             1),
+        0);
     EXPECT_TRUE(RunUntilPagesDone());
     document = window_->Holder()->GetCurrentTopLevelDocument();
     ASSERT_NE(document, nullptr);
@@ -544,7 +544,8 @@ TEST_F(InlineImagesTest, OnlyTheOfflineStatesThatKeepFailedImagesParkThem) {
         ASSERT_NE(window_, nullptr);
         window_->SetOfflineState(c.state);
         const std::string url = "http://images.test/net" + std::to_string(c.state) + ".png";
-        ASSERT_EQ(window_->OpenUrlText(Wide("data:text/html,<p><img alt='net text' src='" + url + "'>").c_str(), 1),
+        ASSERT_EQ(window_->OpenUrlText(
+                      WidenedString("data:text/html,<p><img alt='net text' src='" + url + "'>").c_str(), 1),
                   0);
         EXPECT_TRUE(RunUntilPagesDone());
         TopLevelDocument* document = window_->Holder()->GetCurrentTopLevelDocument();

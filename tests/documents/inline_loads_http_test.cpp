@@ -64,7 +64,7 @@ protected:
         if (!window_) return nullptr;
         window_->SetLayoutMode(layout_mode);
         const std::string url = "http://127.0.0.1:" + std::to_string(server_.Port()) + "/" + name;
-        EXPECT_EQ(window_->OpenUrlText(Wide(url).c_str(), 1), 0);
+        EXPECT_EQ(window_->OpenUrlText(WidenedString(url).c_str(), 1), 0);
         EXPECT_TRUE(RunUntilPagesDone());
         return window_->Holder()->GetCurrentTopLevelDocument();
     }

@@ -484,13 +484,15 @@ TEST_F(StyleDeclarationPageTest, AChangedTablePartLaysOutAsIfWrittenSo) {
         Settle();
         const std::string before = DumpBoxes(document_, ids);
         ASSERT_NE(before, expected) << "the style changes the page";
-        const std::u16string id = Wide(c.id);
+        const std::u16string id = WidenedString(c.id);
         auto style = Style(id.c_str());
         int code = -1;
-        ASSERT_EQ(style->SetPropertyByName(Wide(c.property).c_str(), Wide(c.value).c_str(), code), 0);
+        ASSERT_EQ(
+            style->SetPropertyByName(WidenedString(c.property).c_str(), WidenedString(c.value).c_str(), code),
+            0);
         Settle();
         EXPECT_EQ(DumpBoxes(document_, ids), expected);
-        ASSERT_EQ(style->RemovePropertyByName(nullptr, Wide(c.property).c_str(), code), 0);
+        ASSERT_EQ(style->RemovePropertyByName(nullptr, WidenedString(c.property).c_str(), code), 0);
         Settle();
         EXPECT_EQ(DumpBoxes(document_, ids), before);
     }
@@ -703,7 +705,7 @@ TEST_F(StyleDeclarationPageTest, ReadingEveryElementLaysNothingOutAgain) {
     const int passes = document_->LayoutPassCount();
     int read = 0;
     for (int i = 0; i < 2000; ++i) {
-        std::u16string id = u"e" + Wide(std::to_string(i));
+        std::u16string id = u"e" + WidenedString(std::to_string(i));
         auto style = Computed(id.c_str());
         ASSERT_NE(style, nullptr);
         if (Value(*style, u"width") != "0px" && Value(*style, u"color") == "#000000") ++read;

@@ -106,7 +106,7 @@ TopLevelDocument* ViewedPageTest::Show(const std::string& page, int layout_mode)
     if (!window_) return nullptr;
     window_->SetLayoutMode(layout_mode);
     std::string url = "data:text/html," + page;
-    EXPECT_EQ(window_->OpenUrlText(Wide(url).c_str(), 1), 0);
+    EXPECT_EQ(window_->OpenUrlText(WidenedString(url).c_str(), 1), 0);
     // The load, its reflows and a narrow fit's second layout.
     EXPECT_TRUE(RunUntilPagesDone());
     return window_->Holder()->GetCurrentTopLevelDocument();
@@ -120,7 +120,7 @@ TopLevelDocument* ViewedPageTest::ShowFile(const std::string& name, int layout_m
     window_ = NewWindow();
     if (!window_) return nullptr;
     window_->SetLayoutMode(layout_mode);
-    EXPECT_EQ(window_->OpenUrlText(Wide("file:///" + name).c_str(), 1), 0);
+    EXPECT_EQ(window_->OpenUrlText(WidenedString("file:///" + name).c_str(), 1), 0);
     EXPECT_TRUE(RunUntilPagesDone());
     return window_->Holder()->GetCurrentTopLevelDocument();
 }

@@ -36,7 +36,7 @@ protected:
         if (!window_) return nullptr;
         window_->SetLayoutMode(1);
         std::string url = "data:text/vnd.wap.wml,<?xml version=\"1.0\"?><wml>" + cards + "</wml>";
-        EXPECT_EQ(window_->OpenUrlText(Wide(url).c_str(), 1), 0);
+        EXPECT_EQ(window_->OpenUrlText(WidenedString(url).c_str(), 1), 0);
         EXPECT_TRUE(RunUntilPagesDone());
         return window_->Holder()->GetCurrentTopLevelDocument();
     }

@@ -104,8 +104,8 @@ TEST_F(FormHttpSubmissionTest, MultipartSendsFieldsAndRealFiles) {
                        "<input type=file id=g name=g><input type=file id=none name=none>"
                        "<input type=submit id=go></form>"),
               nullptr);
-    Set(u"f", Wide(one).c_str());
-    Set(u"g", Wide(one + "," + two).c_str());
+    Set(u"f", WidenedString(one).c_str());
+    Set(u"g", WidenedString(one + "," + two).c_str());
     const std::string raw = ClickAndReceive();
     const std::string head = RequestHead(raw);
     const std::string body = RequestBody(raw);

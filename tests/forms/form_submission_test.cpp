@@ -81,7 +81,7 @@ protected:
     std::string Submit(const char16_t* form, const char16_t* submitter, const std::string& base,
                        std::string* data = nullptr, int x = 0, int y = 0) {
         UrlHandle base_url;
-        GlobalUrlManager->GetUrl(Wide(base).c_str(), base_url);
+        GlobalUrlManager->GetUrl(WidenedString(base).c_str(), base_url);
         FormSubmission submission(ById(form), submitter ? ById(submitter) : nullptr, x, y);
         UrlHandle out;
         EXPECT_EQ(submission.Build(document_->GetDocumentTree(), base_url, base_url, out), 0);

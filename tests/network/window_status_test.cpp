@@ -42,7 +42,7 @@ TEST_F(WindowStatusTest, TheStatusLineNamesEachStepOfTheLoadAndTheHost) {
     ASSERT_NE(window, nullptr);
     application_.listener.Take();
     const std::string address = "http://localhost:" + std::to_string(nginx_.Port()) + "/page.html";
-    ASSERT_EQ(window->OpenUrlText(Wide(address).c_str(), 1), 0);
+    ASSERT_EQ(window->OpenUrlText(WidenedString(address).c_str(), 1), 0);
     const std::vector<std::string>& events = application_.listener.events;
     ASSERT_TRUE(RunUntil(
         [&] {
