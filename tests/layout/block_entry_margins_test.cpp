@@ -40,6 +40,8 @@ public:
 // A DIV whose container holds the entry of a P block: the P's margins
 // collapse through the DIV with the P's level pushed only for the walk.
 TEST_F(LayoutFixture, BlockEntriesCollapseMarginsWithTheirOwnLevel) {
+    // The pool is shared with the tests before this one; it starts empty.
+    CascadeEntry::FreePool();
     MarkupElement* div = Make(kTagDiv);
     MarkupElement* p = Make(kTagP, div);
     auto* div_box = new (std::nothrow) PlainBox(div);
