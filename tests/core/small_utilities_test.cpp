@@ -128,6 +128,14 @@ TEST_F(SmallUtilitiesOnDisk, CreatesFoldersAlongAPath) {
     // A file in the way: the folder below it cannot be made.
     EXPECT_EQ(CreateDirectoryPath(u"\\base\\file\\x\\y"), kStatusFailed);
     EXPECT_FALSE(std::filesystem::exists(Host("base/file/x")));
+    // A file of the path's last name is no folder either, with or without
+    // the closing backslash; it stays as it was.
+    EXPECT_EQ(CreateDirectoryPath(u"\\base\\file"), kStatusFailed);
+    EXPECT_EQ(CreateDirectoryPath(u"\\base\\file\\"), kStatusFailed);
+    EXPECT_TRUE(std::filesystem::is_regular_file(Host("base/file")));
+    EXPECT_TRUE(IsFolderPath(u"\\base\\one"));
+    EXPECT_FALSE(IsFolderPath(u"\\base\\file"));
+    EXPECT_FALSE(IsFolderPath(u"\\base\\none"));
     EXPECT_EQ(CreateDirectoryPath(u""), kStatusFailed);
     testing::FailingAllocations fail;
     EXPECT_EQ(CreateDirectoryPath(u"\\base\\x"), kStatusOutOfMemory);

@@ -10,6 +10,11 @@
 
 namespace velka {
 
+bool IsFolderPath(const char16_t* path) {
+    clib::FileStatus status{};
+    return clib::uni_stat(path, &status) == 0 && (status.mode & clib::kStatusModeDirectory) != 0;
+}
+
 bool CreateDirectoryRecursive(char16_t* path, const int* ends, int count, int level) {
     char16_t* end = path + ends[level];
     char16_t saved = *end;
@@ -19,6 +24,9 @@ bool CreateDirectoryRecursive(char16_t* path, const int* ends, int count, int le
     if (clib::uni_access(path, 0) != 0) {
         ok = clib::uni_mkdir(path) == 0;
         created = ok;
+    } else {
+        // A file of that name is in the way: no folder stands there.
+        ok = IsFolderPath(path);
     }
     *end = saved;
     if (!ok) return false;

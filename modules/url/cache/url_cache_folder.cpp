@@ -24,11 +24,6 @@ std::u16string WithoutTrailingSeparators(std::u16string folder) {
     return folder;
 }
 
-bool IsFolder(const std::u16string& path) {
-    clib::FileStatus status{};
-    return clib::uni_stat(path.c_str(), &status) == 0 && (status.mode & clib::kStatusModeDirectory) != 0;
-}
-
 // Whether a file can be made in the folder: a read-only folder (or one on a
 // full or read-only storage) cannot keep the cache. The trial file, a
 // temporary name the folder did not hold, is removed at once.
@@ -52,7 +47,7 @@ int UrlManager::SetCacheFolder(const char16_t* path, bool accept_non_empty) {
         if (given.empty() || given.size() > kMostCacheFolderUnits) return kCacheFolderUnusable;
         const std::u16string folder = WithoutTrailingSeparators(given);
         if (!cache_folder_.empty() && folder == cache_folder_) return kCacheFolderSet;
-        if (IsFolder(folder)) {
+        if (IsFolderPath(folder.c_str())) {
             if (!TakesFiles(folder)) return kCacheFolderUnusable;
             if (!accept_non_empty && HoldsAnything(folder)) return kCacheFolderNotEmpty;
             cache_folder_ = folder;
@@ -61,9 +56,7 @@ int UrlManager::SetCacheFolder(const char16_t* path, bool accept_non_empty) {
         // Parents first; levels made before a failure are removed again.
         const int made = CreateDirectoryPath(folder.c_str());
         if (made == kStatusOutOfMemory) return kCacheFolderOutOfMemory;
-        // Making a path passes over a name that exists already, even a
-        // file's: only a folder that takes files can keep the cache.
-        if (made != kStatusOk || !IsFolder(folder) || !TakesFiles(folder)) return kCacheFolderUnusable;
+        if (made != kStatusOk || !TakesFiles(folder)) return kCacheFolderUnusable;
         cache_folder_ = folder;
         return kCacheFolderCreated;
     } catch (const std::bad_alloc&) {
