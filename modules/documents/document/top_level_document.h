@@ -429,9 +429,15 @@ public:
     int CrossesPageEnd(int y, int height);
     void ResetPages();
     const LayoutPages& GetPages() const { return pages_; }
-    // A one-shot mark for printing the pages: TakePrintMark sets it and
+    // Styles the whole page again and posts its reflow: its sheets changed,
+    // or the media they are matched for.
+    void RestyleWholePage();
+    // A one-shot mark that the page's breaks were found: the first paged
+    // pass over the whole page takes it, and later paged passes lay the
+    // page out over the breaks kept from it. TakePrintMark sets it and
     // answers whether it was set already, so only the first taker finds it
-    // clear. Showing or hiding the document clears it.
+    // clear. Showing or hiding the document, a continuous pass and a pass
+    // that lays the page out from scratch clear it.
     [[nodiscard]] bool TakePrintMark();
     [[nodiscard]] bool HasPrintMark() const { return print_mark_; }
     // The document's CSS counters; CountersOf is the layout side's lookup
@@ -514,6 +520,10 @@ private:
     [[nodiscard]] int RunLayoutPass(LayoutContext& context, bool full);
     // The passes of one reflow, repeated while asked and the root is dirty.
     [[nodiscard]] int RunPasses(bool full, bool repeat, bool& complete);
+    // The page mode of a pass that lays the page out (from scratch when
+    // full): a paged pass finds the page breaks on pages made anew until a
+    // pass over the whole page has found them, and keeps them after that.
+    void ChoosePageMode(LayoutContext& context, bool full);
 
     // Inline loads (top_level_document_inline.cpp): the record of a URL,
     // null when none; the URL's state applied once it stopped loading (its
@@ -556,7 +566,6 @@ private:
     void MarkLoadStopped(InlineLoadRecord* load);
     int CountStyleSheetUses(InlineLoadRecord* load);
     [[nodiscard]] int ReadLinkedStyleSheets(InlineLoadRecord* load);
-    void RestyleForStyleSheets();
     [[nodiscard]] int HandleInlineLoadStatus(std::uintptr_t record);
     void DropInlineLoads();
     // No inline load is still on its way.

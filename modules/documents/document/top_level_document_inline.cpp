@@ -187,7 +187,7 @@ int TopLevelDocument::ProcessInlineLoad(InlineLoadRecord* load, int waiting_uses
     if (load->GetKind() == InlineLoadRecord::kObject) return 0;
     int answer = status == kUrlLoaded ? ReadLinkedStyleSheets(load) : 0;
     for (; waiting_uses > 0; --waiting_uses) StyleSheetArrived();
-    if (pending_style_sheets_ <= 0 && status == kUrlLoaded) RestyleForStyleSheets();
+    if (pending_style_sheets_ <= 0 && status == kUrlLoaded) RestyleWholePage();
     return answer;
 }
 
@@ -231,7 +231,7 @@ int TopLevelDocument::ReadLinkedStyleSheets(InlineLoadRecord* load) {
     return answer;
 }
 
-void TopLevelDocument::RestyleForStyleSheets() {
+void TopLevelDocument::RestyleWholePage() {
     MarkupElement* root = driver_ ? driver_->GetRootElement() : nullptr;
     DocumentTree* tree = GetDocumentTree();
     if (!root || !tree) return;

@@ -1,6 +1,7 @@
 // What layout asks of a top-level document while it lays the page out: the
 // document's tree, view and window facts, its pages and its sizes.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "doctree/document/parser_driver.h"
@@ -117,7 +118,13 @@ int TopLevelDocument::GetDocumentHeight() {
         DrawingDevice* device = GetDrawingDevice();
         return device ? device->ToDocumentLength(frameset_root_->Height()) : 0;
     }
-    return content_document_ ? content_document_->GetDocumentHeight() : 0;
+    const int height = content_document_ ? content_document_->GetDocumentHeight() : 0;
+    // Laid out in pages, the document reaches down so far that its last
+    // page can fill the view.
+    BrowserWindow* window = DocumentBase::GetWindow();
+    const LayoutPage* last = pages_.Last();
+    if (window && window->ProjectionMode() && last) return std::max(height, ViewHeight() + last->top);
+    return height;
 }
 
 int TopLevelDocument::UpdateViewSize(int flag) {

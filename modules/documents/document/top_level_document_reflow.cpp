@@ -25,6 +25,7 @@
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/cascade/match_and_apply_style.h"
+#include "style/context/layout_context.h"
 #include "style/stack/layout_box_face.h"
 #include "style/stack/layout_element.h"
 
@@ -154,6 +155,8 @@ int TopLevelDocument::RunLayoutPass(LayoutContext& context, bool full) {
     bool rebuild = root->Flags() & MarkupElement::kRebuildFlag;
     if (rebuild) full = true;
     if (!full && box && !IsRootDirty()) return kPassNothingToDo;
+    ChoosePageMode(context, full);
+    const bool finding_breaks = context.PageMode() == kPageModeFirstPass;
     // The pass starts from the default font and colour on the view.
     if (DrawingDevice* device = GetDrawingDevice()) device->ResetFontAndColor();
     FillStyleFacts();
@@ -173,7 +176,20 @@ int TopLevelDocument::RunLayoutPass(LayoutContext& context, bool full) {
     if (root_level && root_level->element && root_level->Pop(&context, true) == kStatusOutOfMemory)
         answer = kStatusOutOfMemory;
     chain.DeleteAll();
+    // A first paged pass over the whole parsed page has found its breaks.
+    if (answer == kPassDone && finding_breaks && driver_->IsFinished() && !IsRootDirty())
+        (void)TakePrintMark();
     return answer;
+}
+
+void TopLevelDocument::ChoosePageMode(LayoutContext& context, bool full) {
+    const bool paged = context.PageMode() != kPageModeContinuous;
+    if (!paged || full) print_mark_ = false;
+    if (!paged) return;
+    if (HasPrintMark())
+        context.window_flag = kPageModeBreakPass;
+    else
+        ResetPages();
 }
 
 int TopLevelDocument::RunPasses(bool full, bool repeat, bool& complete) {

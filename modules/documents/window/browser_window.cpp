@@ -12,6 +12,7 @@
 #include "core/text/text_duplicates.h"
 #include "core/text/text_length.h"
 #include "documents/document/document_base.h"
+#include "documents/document/top_level_document.h"
 #include "documents/holder/document_holder.h"
 #include "documents/history/global_history.h"
 #include "documents/history/global_history_item.h"
@@ -258,6 +259,13 @@ void BrowserWindow::SetLayoutMode(int mode) {
     layout_mode_ = mode;
     handheld_ = mode == 1 || mode == 2;
     if (holder_) ReportError(holder_->Relayout());
+}
+
+void BrowserWindow::SetProjectionMode(int on) {
+    if (on == projection_mode_) return;
+    projection_mode_ = on;
+    if (TopLevelDocument* document = holder_ ? holder_->GetCurrentTopLevelDocument() : nullptr)
+        document->RestyleWholePage();
 }
 
 void BrowserWindow::SetFollowDocumentMode(int follow) {

@@ -179,6 +179,10 @@ public:
     int WmlTaskLoad() const { return wml_task_load_; }
     void SetWmlTaskLoad(int value) { wml_task_load_ = value; }
     int ProjectionMode() const { return projection_mode_; }
+    // Shows the window's documents in projection mode (on) or back on the
+    // screen: the page is styled again for the other media and laid out
+    // anew, in projection mode page by page.
+    void SetProjectionMode(int on);
     int Handheld() const { return handheld_; }
     // 0 online; offline: 1 and 2 (an image that could not load waits to
     // load later), 3 (nothing that failed is kept for later). Asked first
