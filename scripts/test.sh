@@ -23,7 +23,10 @@ if command -v ccache >/dev/null 2>&1; then
     export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 fi
 
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DVELKA_SANITIZE=ON "${launcher[@]}"
+# A unity build compiles a library's files in batches of 16, reading the
+# headers they share once for the batch.
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DVELKA_SANITIZE=ON \
+    -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16 "${launcher[@]}"
 cmake --build "$build_dir" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:strict_string_checks=1}
