@@ -145,10 +145,10 @@ TEST(ParseContext, RandomFragmentsParseOrFailCleanly) {
     EXPECT_GT(parsed, 0);
 }
 
-int AllocationsBeforeTheFailure = 0;
+int GlobalAllocationsBeforeTheFailure = 0;
 
 bool FailWhenCountedDown(std::size_t) {
-    return --AllocationsBeforeTheFailure == 0;
+    return --GlobalAllocationsBeforeTheFailure == 0;
 }
 
 // Running out of memory anywhere in the lexer, the parser or the arena
@@ -162,7 +162,7 @@ TEST(ParseContext, OutOfMemoryAnywhereThrowsAndFreesEverything) {
     std::u16string source = Utf16(text);
     bool finished = false;
     for (int fail_at = 1; !finished && fail_at < 100000; ++fail_at) {
-        AllocationsBeforeTheFailure = fail_at;
+        GlobalAllocationsBeforeTheFailure = fail_at;
         SetAllocationFailureHook(FailWhenCountedDown);
         try {
             EXPECT_EQ(0, ParseWith(source, nullptr));
