@@ -12,6 +12,9 @@
 #include "doctree/names/element_types.h"
 #include "doctree/services/layout_box_queries.h"
 #include "laid_out_page.h"
+#include "layout/rect.h"
+#include "layout/walkers/element_geometry.h"
+#include "layout/walkers/offset_in_ancestor.h"
 #include "layout/walkers/text_collect_walker.h"
 #include "style/cascade/cascade_entry.h"
 #include "url/records/content_type.h"
@@ -290,6 +293,89 @@ TEST_F(PageFactsTest, ADeckShowsOneCard) {
     EXPECT_NE(TextOf(one)->GetLayoutBox(), nullptr);
     EXPECT_EQ(two->GetLayoutBox(), nullptr) << "the second card is not displayed";
     EXPECT_EQ(TextOf(two)->GetLayoutBox(), nullptr);
+}
+
+// Where blocks stand when the boxes between them and the root are table
+// parts, boxes on a line or fixed boxes: the places the boxes keep give the
+// rectangle the walk of the whole document finds. (Scrolled boxes need the
+// widget toolkit: the documents' scrollable container tests.)
+class OffsetInAncestorTest : public LaidOutPageTest {
+protected:
+    void SetUp() override {
+        LaidOutPageTest::SetUp();
+        ASSERT_EQ(Parse(u"<html><body><table id=table><tr><td>a</td></tr>"
+                        u"<tr><td><div id=tall>t</div></td><td id=cell><div id=incell>x</div></td></tr></table>"
+                        u"<p>before <span id=holder><div id=online>y</div></span></p>"
+                        u"<div id=fixed><div id=infixed>z</div></div><div id=long>l</div></body></html>"),
+                  0);
+        Style(u"tall", u"height:80px");
+        Style(u"cell", u"vertical-align:bottom");
+        Style(u"holder", u"display:inline-block");
+        Style(u"fixed", u"position:fixed;left:20px;top:30px;width:50px;height:20px");
+        Style(u"long", u"height:2000px");
+        ASSERT_EQ(Reflow(), 0);
+    }
+    ElementRectangle Measure(const char16_t* id) {
+        ElementRectangle out{-1, -1, -1, -1};
+        EXPECT_EQ(ById(id)->GetBoxRectangle(page_.tree, BoxRectangleKind::kBorder, out), 1) << "no rectangle";
+        return out;
+    }
+    // The border box as the walk of the document from its root finds it.
+    Rect Walked(const char16_t* id) {
+        Rect rect{-1, -1, -1, -1};
+        EXPECT_TRUE(GetBoxRectangle(&page_, ById(id), false, rect)) << "the walk did not reach it";
+        return rect;
+    }
+    void ExpectAsWalked(const char16_t* id) {
+        const ElementRectangle measured = Measure(id);
+        const Rect walked = Walked(id);
+        EXPECT_EQ(measured.left, walked.x) << "left of #" << std::string(id, id + std::char_traits<char16_t>::length(id));
+        EXPECT_EQ(measured.top, walked.y) << "top";
+        EXPECT_EQ(measured.right - measured.left, walked.width) << "width";
+    }
+};
+
+TEST_F(OffsetInAncestorTest, ABlockInACellStandsWhereItsCellAlignsIt) {
+    ExpectAsWalked(u"cell");
+    ExpectAsWalked(u"incell");
+    const ElementRectangle cell = Measure(u"cell");
+    const ElementRectangle incell = Measure(u"incell");
+    EXPECT_GT(incell.left, Measure(u"tall").right - 1) << "the second column";
+    EXPECT_GT(incell.top, cell.top + 50) << "aligned to the bottom of the 80 px row";
+    EXPECT_LE(incell.bottom, cell.bottom);
+
+    // From the TABLE: the same place less the table's.
+    int x = 0;
+    int y = 0;
+    const AncestorOffsetReach reach = GetOffsetInAncestor(ById(u"incell"), x, y, ById(u"table"));
+    const ElementRectangle table = Measure(u"table");
+    EXPECT_EQ(x, incell.left - table.left);
+    EXPECT_EQ(y, incell.top - table.top);
+    EXPECT_FALSE(reach.fixed_x || reach.fixed_y || reach.on_line);
+}
+
+TEST_F(OffsetInAncestorTest, ABlockInAnInlineBlockStandsAtItsPlaceOnTheLine) {
+    ExpectAsWalked(u"online");
+    int x = 0;
+    int y = 0;
+    EXPECT_TRUE(GetOffsetInAncestor(ById(u"online"), x, y, nullptr).on_line);
+    EXPECT_GT(Measure(u"online").left, Measure(u"table").left + 20) << "after \"before \"";
+}
+
+TEST_F(OffsetInAncestorTest, AFixedBoxStandsInTheView) {
+    page_.device->InitScrollPosition(0, 100);
+    const ElementRectangle fixed = Measure(u"fixed");
+    EXPECT_EQ(fixed.left, 20);
+    EXPECT_EQ(fixed.top, 130) << "30 below the view's top, scrolled by 100";
+    const ElementRectangle inside = Measure(u"infixed");
+    EXPECT_EQ(inside.left, 20);
+    EXPECT_EQ(inside.top, 130);
+    int x = 0;
+    int y = 0;
+    const AncestorOffsetReach reach = GetOffsetInAncestor(ById(u"infixed"), x, y, nullptr);
+    EXPECT_TRUE(reach.fixed_x && reach.fixed_y);
+    EXPECT_EQ(x, 20);
+    EXPECT_EQ(y, 30);
 }
 
 }  // namespace

@@ -6,9 +6,12 @@
 
 #include "doctree/document/parser_driver.h"
 #include "doctree/element/markup_element.h"
+#include "doctree/services/layout_box_queries.h"
 #include "layout/boxes/layout_box.h"
 #include "layout/content/scrollable_container.h"
 #include "layout/lines/line.h"
+#include "layout/rect.h"
+#include "layout/walkers/element_geometry.h"
 #include "platform/input/action_names.h"
 #include "platform/input/input_router.h"
 #include "platform/input/key_codes.h"
@@ -152,6 +155,37 @@ TEST_F(ScrollableContainerTest, TheScrollPositionSurvivesARebuiltBox) {
     ScrollableContainer* rebuilt = ContainerOf(u"box");
     ASSERT_NE(rebuilt, nullptr);
     EXPECT_EQ(rebuilt->GetScrollY(), 150);
+}
+
+// What a scrolled box holds moves up by the scroll position: its
+// rectangle, as the element reports it, is where the walk of the page
+// finds it; the box itself stays.
+TEST_F(ScrollableContainerTest, WhatTheBoxHoldsStandsWhereItIsScrolledTo) {
+    TopLevelDocument* document = Show("<div id=box style=\"overflow: auto; width: 200px; height: 200px\">" +
+                                          Lines(20) + "<div id=inside>Inside</div>" + Lines(20) + "</div>",
+                                      0);
+    ASSERT_NE(document, nullptr);
+    ScrollableContainer* box = ContainerOf(u"box");
+    ASSERT_NE(box, nullptr);
+    DocumentTree* tree = document->GetDocumentTree();
+    MarkupElement* inside = document->GetParserDriver()->FindElementById(u"inside");
+    MarkupElement* outer = document->GetParserDriver()->FindElementById(u"box");
+    ElementRectangle before;
+    ElementRectangle outer_before;
+    ASSERT_EQ(inside->GetBoxRectangle(tree, BoxRectangleKind::kBorder, before), 1);
+    ASSERT_EQ(outer->GetBoxRectangle(tree, BoxRectangleKind::kBorder, outer_before), 1);
+    ASSERT_EQ(box->ScrollTo(0, 150), 1);
+    ElementRectangle after;
+    ElementRectangle outer_after;
+    ASSERT_EQ(inside->GetBoxRectangle(tree, BoxRectangleKind::kBorder, after), 1);
+    ASSERT_EQ(outer->GetBoxRectangle(tree, BoxRectangleKind::kBorder, outer_after), 1);
+    EXPECT_EQ(after.top, before.top - 150);
+    EXPECT_EQ(after.left, before.left);
+    EXPECT_EQ(outer_after.top, outer_before.top);
+    Rect walked;
+    ASSERT_TRUE(GetBoxRectangle(document, inside, false, walked));
+    EXPECT_EQ(walked.y, after.top);
+    EXPECT_EQ(walked.x, after.left);
 }
 
 }  // namespace

@@ -452,11 +452,14 @@ TEST_F(StyleDeclarationPageTest, AFloatingTablePartRebuildsItsBoxAndTheTable) {
 // takes another display changes the table's structure: once the page has
 // settled it is laid out as the page written with that style from the
 // start, and (for cells and rows that stay parts) as it was before once
-// the style is removed again.
+// the style is removed again. A cell that floats or takes display: block
+// becomes a block in an anonymous cell: it keeps its own size where a cell
+// would fill its column and row, so the second column is as wide as d and
+// the first row as high as b.
 TEST_F(StyleDeclarationPageTest, AChangedTablePartLaysOutAsIfWrittenSo) {
     const std::string page =
-        "<table border=1 id=t><tr id=r1><td id=a>one</td><td id=b>two two</td></tr>"
-        "<tr id=r2><td id=c>three</td><td id=d>four</td></tr></table><p id=after>after</p>";
+        "<table border=1 id=t><tr id=r1><td id=a>one</td><td id=b>two<br>two</td></tr>"
+        "<tr id=r2><td id=c>three</td><td id=d>four four four</td></tr></table><p id=after>after</p>";
     const std::initializer_list<const char16_t*> ids = {u"t", u"r1", u"a", u"b", u"r2", u"c", u"d", u"after"};
     struct Case {
         const char* id;

@@ -9,10 +9,12 @@
 #include "doctree/names/element_types.h"
 #include "doctree/services/document_hooks.h"
 #include "doctree/services/layout_box_queries.h"
-#include "layout/boxes/block_box.h"
+#include "layout/boxes/layout_box.h"
 #include "layout/rect.h"
+#include "render/device/drawing_device.h"
 #include "layout/walkers/element_area_walker.h"
 #include "layout/walkers/element_geometry.h"
+#include "layout/walkers/offset_in_ancestor.h"
 #include "layout/walkers/point_test_walker.h"
 #include "layout/walkers/run_walker.h"
 #include "style/cascade/cascade_entry.h"
@@ -66,26 +68,30 @@ bool ReadInsets(MarkupElement* element, DocumentTree* tree, BoxInsets& out) {
 
 // Boxes whose own position and size answer the rectangle questions; the
 // others (inline elements) are measured by their pieces on the lines.
-BlockBox* BlockLike(LayoutBox* box) {
-    return box->IsBlockBox() || box->IsTableCell() || box->IsTableCaption() ? dynamic_cast<BlockBox*>(box) : nullptr;
-}
+bool IsBlockLike(LayoutBox* box) { return box->IsBlockBox() || box->IsTableCell() || box->IsTableCaption(); }
 
 ElementRectangle EdgesOf(const Rect& rect) { return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height}; }
 
-// The origin of a block's border box in document coordinates: its position
-// in its container's box, and theirs up to the root. An absolutely placed
-// box stands in its positioned container. False when a container on the
-// way is no block.
-bool OffsetInDocument(MarkupElement* element, int& x, int& y) {
+// The corner of the element's border box in document coordinates, from the
+// places its boxes keep; a box fixed on an axis counts from the view's
+// scroll position there. A box inside an inline block or another box on a
+// line is found by a walk of the document, as the place of a line's item
+// is not kept.
+bool OffsetInDocument(MarkupElement* element, DocumentTree* tree, int& x, int& y) {
     x = 0;
     y = 0;
-    for (MarkupElement* at = element; at;) {
-        BlockBox* block = BlockLike(at->GetLayoutBox());
-        if (!block) return false;
-        x += block->X();
-        y += block->Y();
-        at = FindContainerElement(at, block->IsOutOfFlow(), false, false);
+    const AncestorOffsetReach reach = GetOffsetInAncestor(element, x, y, nullptr);
+    LayoutDocument* document = LayoutDocumentOf(tree);
+    if (reach.on_line) {
+        Rect rect;
+        if (!document || !GetBoxRectangle(document, element, false, rect)) return false;
+        x = rect.x;
+        y = rect.y;
+        return true;
     }
+    DrawingDevice* device = document ? document->GetDrawingDevice() : nullptr;
+    if (device && reach.fixed_x) x += device->GetScrollX();
+    if (device && reach.fixed_y) y += device->GetScrollY();
     return true;
 }
 
@@ -102,11 +108,11 @@ bool MeasureClientArea(MarkupElement* element, DocumentTree* tree, ElementRectan
 
 // Kinds 1, 3 and 4 of a block: its border box, the bounds it reports or its
 // content box, moved to document coordinates.
-bool MeasureBlock(MarkupElement* element, BlockBox* block, DocumentTree* tree, BoxRectangleKind kind,
+bool MeasureBlock(MarkupElement* element, LayoutBox* block, DocumentTree* tree, BoxRectangleKind kind,
                   ElementRectangle& out) {
     int x = 0;
     int y = 0;
-    if (!OffsetInDocument(element, x, y)) return false;
+    if (!OffsetInDocument(element, tree, x, y)) return false;
     Rect rect{x, y, block->GetWidth(), block->GetHeight()};
     if (kind == BoxRectangleKind::kBounds) {
         const Rect extent = BoxExtent(block);
@@ -155,7 +161,7 @@ int TestElementPoint(MarkupElement* element, DocumentTree* tree, int x, int y, i
 int MeasureElementBox(MarkupElement* element, DocumentTree* tree, BoxRectangleKind kind, ElementRectangle& out) {
     LayoutBox* box = element ? element->GetLayoutBox() : nullptr;
     if (!box) return 0;
-    BlockBox* block = BlockLike(box);
+    const bool block = IsBlockLike(box);
     switch (kind) {
     case BoxRectangleKind::kClient:
         return MeasureClientArea(element, tree, out) ? 1 : 0;
@@ -164,14 +170,14 @@ int MeasureElementBox(MarkupElement* element, DocumentTree* tree, BoxRectangleKi
         // starts at its origin.
         if (box->GetScrollableContainer()) return MeasureClientArea(element, tree, out) ? 1 : 0;
         if (block) {
-            out = {0, 0, block->GetWidth(), block->GetContentHeight()};
+            out = {0, 0, box->GetWidth(), box->GetContentHeight()};
             return 1;
         }
         kind = BoxRectangleKind::kBorder;
         break;
     default: break;
     }
-    if (block) return MeasureBlock(element, block, tree, kind, out) ? 1 : 0;
+    if (block) return MeasureBlock(element, box, tree, kind, out) ? 1 : 0;
     return MeasureInline(element, tree, kind, out) ? 1 : 0;
 }
 

@@ -12,10 +12,8 @@
 #include "layout/boxes/inline_box.h"
 #include "layout/content/box_content.h"
 #include "layout/lines/line.h"
-#include "layout/tables/table_cell_box.h"
-#include "layout/tables/table_row_box.h"
-#include "layout/tables/table_row_group_box.h"
 #include "layout/walkers/box_walker.h"
+#include "layout/walkers/offset_in_ancestor.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/stack/element_layout_queries.h"
@@ -35,49 +33,18 @@ bool StackedElsewhere(BoxWalker* walker, LayoutBox* box) {
     return link && link->StackedIn() && !walker->Target() && walker->stacked_visit != link;
 }
 
-// Where the box of the element (or of its nearest ancestor with a block
-// box) stands from the root's box, through the boxes between: blocks count
-// from their container, absolutely positioned boxes with stored offsets
-// from their containing box (fixed ones from the view's scroll position).
-void PlaceFromRoot(const MarkupElement* element, BoxWalker* walker, int& x, int& y) {
+// Where the element's box (or the box of its nearest ancestor that has a
+// place) stands from the root's box: its border box, or with kContent the
+// origin its content is laid out from. Boxes fixed on an axis count from
+// the view's scroll position there.
+void PlaceFromRoot(const MarkupElement* element, BoxWalker* walker, OffsetOrigin origin, int& x, int& y) {
     x = y = 0;
     if (!element) return;
-    const MarkupElement* parent = element->ParentElement();
-    LayoutBox* box = element->GetLayoutBox();
-    if (!box || !box->IsBlockBox() || !parent) {
-        PlaceFromRoot(parent, walker, x, y);
-        // The parts of a table stand where the table's walk puts them: row
-        // groups and rows down from the table's top, a cell's content at
-        // its column and below its row's top by its vertical alignment.
-        if (!box || !parent) return;
-        if (box->IsTableRowGroup()) y += static_cast<TableRowGroupBox*>(box)->Y();
-        if (box->IsTableRow()) y += static_cast<TableRowBox*>(box)->Y();
-        if (box->IsTableCell()) {
-            auto* cell = static_cast<TableCellBox*>(box);
-            x += cell->X();
-            y += cell->ContentOffset();
-        }
-        return;
-    }
-    auto* block = static_cast<BlockBox*>(box);
-    int parent_x = 0;
-    int parent_y = 0;
-    PlaceFromRoot(parent, walker, parent_x, parent_y);
-    x = parent_x + block->X();
-    y = parent_y + block->Y();
-    if (!box->IsOutOfFlow()) return;
-    auto* positioned = static_cast<AbsoluteBox*>(block);
-    int holder_x = 0;
-    int holder_y = 0;
-    if (positioned->IsFixed()) {
-        DrawingDevice* device = walker->GetDrawingDevice();
-        holder_x = device ? device->GetScrollX() : 0;
-        holder_y = device ? device->GetScrollY() : 0;
-    } else {
-        PlaceFromRoot(FindContainerElement(element, true, false, false), walker, holder_x, holder_y);
-    }
-    if (positioned->HasHorizontalOffset()) x = holder_x + block->X();
-    if (positioned->HasVerticalOffset()) y = holder_y + block->Y();
+    const AncestorOffsetReach reach = GetOffsetInAncestor(element, x, y, nullptr, origin);
+    DrawingDevice* device = walker->GetDrawingDevice();
+    if (!device) return;
+    if (reach.fixed_x) x += device->GetScrollX();
+    if (reach.fixed_y) y += device->GetScrollY();
 }
 
 int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_phases);
@@ -89,7 +56,7 @@ int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_pha
 int VisitStacked(BoxWalker* walker, CascadeEntry* own, BlockBox* owner, StackingList* list, bool negative) {
     int owner_x = 0;
     int owner_y = 0;
-    PlaceFromRoot(owner->GetElement(), walker, owner_x, owner_y);
+    PlaceFromRoot(owner->GetElement(), walker, OffsetOrigin::kBorderBox, owner_x, owner_y);
     for (ListLink* link = list->Entries().First(); link; link = link->Next()) {
         auto* entry = static_cast<PositionedLink*>(link);
         if ((entry->ZIndex() < 0) != negative) continue;
@@ -98,10 +65,11 @@ int VisitStacked(BoxWalker* walker, CascadeEntry* own, BlockBox* owner, Stacking
         if (!box || !box->IsBlockBox()) continue;
         int container_x = 0;
         int container_y = 0;
-        PlaceFromRoot(element->ParentElement(), walker, container_x, container_y);
+        PlaceFromRoot(element->ParentElement(), walker, OffsetOrigin::kContent, container_x, container_y);
         int holder_x = 0;
         int holder_y = 0;
-        PlaceFromRoot(FindContainerElement(element, true, false, false), walker, holder_x, holder_y);
+        PlaceFromRoot(FindContainerElement(element, true, false, false), walker, OffsetOrigin::kContent, holder_x,
+                      holder_y);
         int dx = container_x - owner_x;
         int dy = container_y - owner_y;
         int stack_x = walker->GetOriginX() + holder_x - owner_x - walker->OffsetX();
