@@ -33,7 +33,31 @@ def load_commands(build_dir):
     for entry in entries:
         path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
         commands[path] = entry
+        for member in unity_members(path):
+            commands.setdefault(member, member_command(entry, path, member))
     return commands
+
+
+UNITY_INCLUDE = re.compile(r'^#include "(.+)"$', re.MULTILINE)
+
+
+def unity_members(path):
+    """The sources a unity build's batch file includes (none for a source of
+    its own): a unity build lists only its batches in the database."""
+    if os.path.basename(os.path.dirname(path)) != "Unity" or not path.endswith(".cxx"):
+        return []
+    try:
+        with open(path) as f:
+            return [os.path.normpath(member) for member in UNITY_INCLUDE.findall(f.read())]
+    except OSError:
+        return []
+
+
+def member_command(entry, batch, member):
+    """The batch's command, compiling one of its sources instead."""
+    args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    swapped = [member if os.path.normpath(os.path.join(entry["directory"], arg)) == batch else arg for arg in args]
+    return {"directory": entry["directory"], "file": member, "arguments": swapped}
 
 
 def arguments_of(entry):
