@@ -34,7 +34,8 @@ def load_commands(build_dir):
         path = os.path.normpath(os.path.join(entry["directory"], entry["file"]))
         commands[path] = entry
         for member in unity_members(path):
-            commands.setdefault(member, member_command(entry, path, member))
+            # The batch's command, compiling the source in its place.
+            commands.setdefault(member, unit_command(entry, member))
     return commands
 
 
@@ -51,13 +52,6 @@ def unity_members(path):
             return [os.path.normpath(member) for member in UNITY_INCLUDE.findall(f.read())]
     except OSError:
         return []
-
-
-def member_command(entry, batch, member):
-    """The batch's command, compiling one of its sources instead."""
-    args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-    swapped = [member if os.path.normpath(os.path.join(entry["directory"], arg)) == batch else arg for arg in args]
-    return {"directory": entry["directory"], "file": member, "arguments": swapped}
 
 
 def arguments_of(entry):
