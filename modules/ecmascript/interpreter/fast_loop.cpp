@@ -180,14 +180,38 @@ void SetInterpreterStepOnly(bool on) {
         goto* dispatch[word & 0xFF];       \
     } while (false)
 
+// After a step or call answered: enters a called function's frame, or
+// leaves the frame, or goes on in it; then the frame's state is read again
+// (the step may have entered or left a called function's frame) and the
+// next instruction runs.
+#define VELKA_GO_ON_AFTER_STEP()                                     \
+    do {                                                             \
+        if (result.IsEnterCallee()) {                                \
+            EnterCallee();                                           \
+        } else if (!result.IsNext()) {                               \
+            result = SwitchFrames(result);                           \
+            if (!result.IsNext()) return result.FrameResult();       \
+        }                                                            \
+        ip = ip_;                                                    \
+        words = words_;                                              \
+        find_locals();                                               \
+        base = frame_->stack_data;                                   \
+        top = base + frame_->stack_count;                            \
+        end = base + frame_->stack_capacity;                         \
+        VELKA_NEXT();                                                \
+    } while (false)
+
 // The instructions that run most often run here on plain values with the
 // stack's top and the instruction index in locals. Common subexpressions
 // are not searched across handlers: hoisted to the jumps between them, they
-// would hold registers through every jump that the handlers then lack. Any other instruction,
-// or one of these on other values or with a full stack, runs as a Step
-// with the frame brought up to date first (ip is then still the index after
-// the instruction's word).
-[[gnu::optimize("no-gcse")]] int Interpreter::Execute() {
+// would hold registers through every jump that the handlers then lack.
+// Equal handler tails are not merged either: each handler keeps its own
+// jump to the next instruction, which the processor predicts from that
+// handler alone (one shared jump mispredicts nearly every time). Any other
+// instruction, or one of these on other values or with a full stack, runs
+// as a Step with the frame brought up to date first (ip is then still the
+// index after the instruction's word).
+[[gnu::optimize("no-gcse", "no-crossjumping")]] int Interpreter::Execute() {
     // The opcode list's last column names each instruction's handler.
 #define VELKA_FAST_HANDLER(id, code, text, form, fast) {Opcode::k##id, &&fast},
     static const DispatchTable kFastDispatch = MakeDispatchTable(&&step, {VELKA_OPCODES(VELKA_FAST_HANDLER)});
@@ -582,7 +606,9 @@ call:
     current_ = ip - 1;
     ip_ = ip;
     result = Call(InstructionIndex16(word), InstructionDepth8(word));
-    goto stepped;
+    // Calls have their own copy of the way on: the instruction after a
+    // call is predicted apart from the one after any other step.
+    VELKA_GO_ON_AFTER_STEP();
 return_:
     // The code frame of a call goes back to its caller here when it was
     // entered here, or when the loop would run the caller next.
@@ -621,22 +647,10 @@ step:
     // The word read again: the handlers need not keep its opcode at hand.
     result = Step(words[ip - 1]);
 stepped:
-    if (result.IsEnterCallee()) {
-        EnterCallee();
-    } else if (!result.IsNext()) {
-        result = SwitchFrames(result);
-        if (!result.IsNext()) return result.FrameResult();
-    }
-    // The step may have entered or left a called function's frame.
-    ip = ip_;
-    words = words_;
-    find_locals();
-    base = frame_->stack_data;
-    top = base + frame_->stack_count;
-    end = base + frame_->stack_capacity;
-    VELKA_NEXT();
+    VELKA_GO_ON_AFTER_STEP();
 }
 
+#undef VELKA_GO_ON_AFTER_STEP
 #undef VELKA_NEXT
 
 }  // namespace velka
