@@ -58,9 +58,6 @@ namespace {
     if (!function.IsObject() || !function.AsObject()) {
         return Raise(kTypeError, kind == kCallConstruct ? kTextNoConstruct : kTextNoCall);
     }
-    // A method call on a primitive base gets the base's wrapper as its this;
-    // a native method gets the primitive, wrapped only if it asks for the
-    // object.
     const ScriptValue* arguments = frame_->stack_data + frame_->stack_count - argument_count;
     const bool native = HeaderCellType(*HeaderOfCell(function.AsObject())) == CellType::kNativeFunction;
     if (native && kind != kCallConstruct) {
@@ -71,12 +68,17 @@ namespace {
             return forwarded;
         }
     }
-    ScriptObject* this_object = nullptr;
+    // A method call on a primitive base gets the base's wrapper as its this.
+    // It is made only when the callee asks for its this object (a native
+    // method that needs the object, a script function reading this), in the
+    // realm the callee then runs in: a built-in's is the caller's, a script
+    // function's its own, so a script function of another realm gets the
+    // wrapper of this frame's realm at once.
+    ScriptObject* this_object = this_value.IsObject() ? this_value.AsObject() : nullptr;
     bool primitive_this = false;
-    if (this_value.IsObject()) {
-        this_object = this_value.AsObject();
-    } else if (IsPrimitiveBase(this_value)) {
-        primitive_this = native;
+    if (IsPrimitiveBase(this_value)) {
+        ScriptFunction* script_function = AsScriptFunction(function.AsObject());
+        primitive_this = native || (script_function && ScriptFunctionGlobal(script_function) == Global());
         if (!primitive_this) this_object = PrimitiveToObject(Global(), this_value);
     }
     ScriptFrame* continuation = context_->PushContinuation(ResumeWord(current_, ResumeMode::kCallArguments));

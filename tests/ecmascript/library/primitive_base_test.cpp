@@ -3,6 +3,8 @@
 #include <iterator>
 #include <string>
 
+#include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/runtime/context_run.h"
 #include "library_test_realm.h"
 
@@ -25,6 +27,16 @@ constexpr ProgramCase kPrimitiveBases[] = {
     {u"String.prototype.self = function () { return this }; var w = 'ab'.self(); typeof w + w.length",
      u"object2"},
     {u"String.prototype.self = function () { return this }; 'ab'.self() === 'ab'.self()", u"false"},
+    // Within one call every read of this gives the same wrapper, eval's
+    // and a callee's included.
+    {u"String.prototype.same = function () { var a = this; return (a === this) + typeof this + this.length };"
+     u"'abc'.same()",
+     u"trueobject3"},
+    {u"String.prototype.put = function () { this.x = 3; return this.x + eval('this.x') }; 'ab'.put()", u"6"},
+    {u"String.prototype.pass = function () { return (function (o) { return o == 'q' && o !== 'q' })(this) };"
+     u"'q'.pass()",
+     u"true"},
+    {u"Boolean.prototype.plain = function (a) { return a + 1 }; true.plain(1)", u"2"},
     // A built-in method reads the primitive itself; one that answers its
     // this still answers a wrapper.
     {u"'ab'.toString() + 'ab'.valueOf() + 'ab'.indexOf('b')", u"abab1"},
@@ -44,6 +56,36 @@ constexpr ProgramCase kPrimitiveBases[] = {
 
 TEST_F(LibraryTest, PrimitiveBasesReadAsTheirWrappers) {
     ExpectTable(kPrimitiveBases, std::size(kPrimitiveBases));
+}
+
+// A script method called on a string gets the wrapper of the caller's
+// realm, also when it was made in another realm; a method that never reads
+// its this makes no wrapper at all.
+TEST_F(LibraryTest, ScriptMethodsOfAPrimitiveGetTheCallersWrapper) {
+    ScriptGlobalObject* other = NewTestRealm();
+    GcProtect(other);
+    InstallObjectLibraries(other);
+    ASSERT_EQ(PutNamed(global_, "OtherFunction",
+                       ScriptValue::Object(other->constructors[static_cast<int>(StandardClass::kFunction)]), global_,
+                       0),
+              PutAnswer::kDone);
+    ASSERT_EQ(RunSource(u"String.prototype.mine = function () { return this.constructor };"
+                        u"String.prototype.theirs = OtherFunction('return this.constructor');"
+                        u"('a'.mine() === String) + ',' + ('a'.theirs() === String)"),
+              RunStatus::kValue);
+    EXPECT_EQ(CompletionText(), u"true,true");
+    GcUnprotect(other);
+
+    ASSERT_EQ(RunSource(u"String.prototype.plain = function (a) { return a + 1 }; var n = 0"), RunStatus::kValue);
+    const GcHeap& heap = EngineState().heap;
+    const size_t before = heap.bytes_in_use;
+    const uint32_t collections = heap.statistics.collections;
+    ASSERT_EQ(RunSource(u"for (var i = 0; i < 1000; i++) n += 'ab'.plain(i); n"), RunStatus::kValue);
+    EXPECT_EQ(CompletionText(), u"500500");
+    // The loop's own program and its constants stay far below a thousand
+    // wrappers.
+    ASSERT_EQ(heap.statistics.collections, collections);
+    EXPECT_LT(heap.bytes_in_use - before, 1000 * sizeof(ScriptObject) / 4);
 }
 
 // A call that answers at once finishes inside the calling step; with too
