@@ -2,7 +2,7 @@
 
 #include <strings.h>
 
-#include <sstream>
+#include <string>
 
 #include "platform/host/keyboard.h"
 #include "platform/host/virtual_keys.h"
@@ -80,10 +80,15 @@ bool KeyOfName(const std::string& name, KeyPress& press) {
 }  // namespace
 
 bool ParseKeyPress(const std::string& text, KeyPress& out) {
-    std::istringstream words(text);
-    std::string word;
     KeyPress press;
-    while (words >> word) {
+    // Words are split at white space by hand: a string stream would bring the
+    // whole stream and locale machinery into the launcher for this one loop.
+    size_t end = 0;
+    while (true) {
+        const size_t start = text.find_first_not_of(" \t\n\v\f\r", end);
+        if (start == std::string::npos) break;
+        end = text.find_first_of(" \t\n\v\f\r", start);
+        const std::string word = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         // A key ends the press; nothing may follow it.
         if (press.virtual_key) return false;
         if (strcasecmp(word.c_str(), "Shift") == 0) {

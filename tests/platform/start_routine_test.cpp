@@ -408,4 +408,32 @@ TEST(BrowserLibrary, ExportsOnlyTheStartRoutine) {
     EXPECT_EQ(exported, (std::set<std::string>{"_StartVelka"}));
 }
 
+// The shipped programs bring their own C++ runtime (the shared one would be
+// mapped and have its symbol tables read at every start) except under the
+// sanitizers, and the library's relative relocations are packed.
+TEST(BrowserLibrary, ShipsWithItsOwnCxxRuntimeAndPackedRelocations) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kOwnRuntime = false;
+#else
+    constexpr bool kOwnRuntime = true;
+#endif
+    struct Program {
+        const char* path;
+        bool packed;
+    };
+    for (const Program& program : {Program{VELKA_LAUNCHER_PATH, false}, Program{VELKA_LIBRARY_PATH, true}}) {
+        int status = -1;
+        const std::string dynamic = RunCommand(std::string("readelf -dW '") + program.path + "'", status);
+        ASSERT_EQ(status, 0) << program.path;
+        EXPECT_NE(dynamic.find("(NEEDED)"), std::string::npos) << dynamic;
+        if (kOwnRuntime) {
+            EXPECT_EQ(dynamic.find("[libstdc++.so"), std::string::npos) << dynamic;
+            EXPECT_EQ(dynamic.find("[libgcc_s.so"), std::string::npos) << dynamic;
+        }
+        if (program.packed) {
+            EXPECT_EQ(dynamic.find("(RELR)") != std::string::npos, VELKA_PACKS_RELOCATIONS != 0) << dynamic;
+        }
+    }
+}
+
 }  // namespace
