@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/host/font_file.h"
 #include "platform/host/utf16.h"
 
 namespace host {
@@ -198,7 +199,7 @@ FT_FaceRec_* FontFace::LinkedFace(char32_t character) {
     auto it = linked_faces_.find(key);
     if (it != linked_faces_.end()) return it->second;
     FT_Face linked = nullptr;
-    if (FT_New_Face(Library(), covering.file.c_str(), covering.index, &linked) != 0 ||
+    if (OpenFontFile(Library(), covering.file, covering.index, &linked) != 0 ||
         FT_Set_Pixel_Sizes(linked, 0, static_cast<FT_UInt>(em_)) != 0) {
         if (linked) FT_Done_Face(linked);
         linked = nullptr;
@@ -208,7 +209,7 @@ FT_FaceRec_* FontFace::LinkedFace(char32_t character) {
 }
 
 bool FontFace::Open(const std::string& file, int index, const LogicalFont& request, bool embolden, bool slant) {
-    if (FT_New_Face(Library(), file.c_str(), index, &face_) != 0) {
+    if (OpenFontFile(Library(), file, index, &face_) != 0) {
         face_ = nullptr;
         return false;
     }
