@@ -1,11 +1,11 @@
 #include "platform/startup/settings_key_merge.h"
 
 #include <set>
-#include <sstream>
 #include <utility>
 #include <vector>
 
 #include "core/text/ascii.h"
+#include "platform/startup/byte_file.h"
 
 namespace velka {
 
@@ -49,9 +49,7 @@ std::string KeyOf(const std::string& line) {
 
 std::vector<Section> Split(const std::string& text) {
     std::vector<Section> sections(1);
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : SplitLines(text)) {
         std::string name = SectionName(line);
         if (!name.empty()) sections.push_back({name, {}, {}});
         sections.back().lines.push_back(line);

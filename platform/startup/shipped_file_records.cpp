@@ -1,8 +1,8 @@
 #include "platform/startup/shipped_file_records.h"
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+
+#include "platform/startup/byte_file.h"
 
 namespace velka {
 
@@ -19,9 +19,9 @@ void ShippedFileRecords::Load(const std::string& path) {
     path_ = path;
     entries_.clear();
     changed_ = false;
-    std::ifstream in(path, std::ios::binary);
-    std::string line;
-    while (std::getline(in, line)) {
+    std::string text;
+    if (!ReadFileBytes(path, text)) return;
+    for (const std::string& line : SplitLines(text)) {
         std::size_t equals = line.rfind('=');
         if (equals == std::string::npos) continue;
         Entry entry;
@@ -36,17 +36,14 @@ void ShippedFileRecords::Load(const std::string& path) {
 
 bool ShippedFileRecords::Save() {
     if (!changed_) return true;
-    std::ostringstream text;
+    std::string text;
     for (const auto& [target, entry] : entries_) {
         char numbers[40];
-        std::snprintf(numbers, sizeof numbers, "%016llx %016llx", static_cast<unsigned long long>(entry.written),
+        std::snprintf(numbers, sizeof numbers, "%016llx %016llx\n", static_cast<unsigned long long>(entry.written),
                       static_cast<unsigned long long>(entry.shipped));
-        text << target << '=' << numbers << '\n';
+        text += target + '=' + numbers;
     }
-    std::ofstream out(path_, std::ios::binary | std::ios::trunc);
-    out << text.str();
-    out.close();
-    if (!out) return false;
+    if (!WriteFileBytes(path_, text)) return false;
     changed_ = false;
     return true;
 }

@@ -1,8 +1,6 @@
 #include "platform/startup/shipped_files.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "core/files/folder_table.h"
@@ -10,6 +8,7 @@
 #include "platform/host/file_system.h"
 #include "platform/host/utf16.h"
 #include "platform/input/key_mouse_setup.h"
+#include "platform/startup/byte_file.h"
 #include "platform/startup/settings_key_merge.h"
 
 namespace velka {
@@ -26,15 +25,6 @@ std::string Narrow(const char16_t* text) {
 
 namespace {
 
-bool ReadBytes(const std::filesystem::path& path, std::string& bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream text;
-    text << in.rdbuf();
-    bytes = text.str();
-    return !in.bad();
-}
-
 // Writes through a temporary file renamed over the target, so that a run
 // stopped half-way leaves the old file or the new one, never a piece.
 bool WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
@@ -42,12 +32,7 @@ bool WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::filesystem::create_directories(path.parent_path(), error);
     std::filesystem::path temporary = path;
     temporary += ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        out.close();
-        if (!out) return false;
-    }
+    if (!WriteFileBytes(temporary.string(), bytes)) return false;
     std::filesystem::rename(temporary, path, error);
     return !error;
 }
@@ -63,7 +48,7 @@ bool IsSettingsFile(const std::filesystem::path& path) {
 ShippedFilePlacement PlaceShippedFile(const std::string& source, const std::string& target, const std::string& key,
                                       ShippedFileRecords& records) {
     std::string shipped;
-    if (!ReadBytes(source, shipped)) return ShippedFilePlacement::kFailed;
+    if (!ReadFileBytes(source, shipped)) return ShippedFilePlacement::kFailed;
     std::uint64_t shipped_print = ContentFingerprint(shipped);
     std::error_code error;
     if (!std::filesystem::exists(target, error)) {
@@ -74,7 +59,7 @@ ShippedFilePlacement PlaceShippedFile(const std::string& source, const std::stri
     const ShippedFileRecords::Entry* entry = records.Find(key);
     if (entry && entry->shipped == shipped_print) return ShippedFilePlacement::kUpToDate;
     std::string present;
-    if (!ReadBytes(target, present)) return ShippedFilePlacement::kFailed;
+    if (!ReadFileBytes(target, present)) return ShippedFilePlacement::kFailed;
     std::uint64_t present_print = ContentFingerprint(present);
     if (present_print == shipped_print) {
         records.Set(key, {shipped_print, shipped_print});

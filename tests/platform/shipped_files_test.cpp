@@ -8,7 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/startup/byte_file.h"
 #include "platform/startup/settings_key_merge.h"
 #include "platform/startup/shipped_files.h"
 
@@ -133,6 +135,39 @@ TEST(SettingsKeyMerge, NewKeysJoinTheirSectionsAndNothingPresentChanges) {
         EXPECT_EQ(velka::AddMissingSettings(text, c.other), c.merged != nullptr);
         EXPECT_EQ(text, c.merged ? c.merged : c.text);
     }
+}
+
+// Whole files go in and come out byte for byte (a zero byte, a carriage
+// return, no line feed at the end); a file that cannot be opened answers
+// false and leaves the bytes alone.
+TEST_F(ShippedFilesTest, ByteFilesKeepEveryByte) {
+    const std::string path = (folder_ / "bytes.bin").string();
+    const std::string bytes = std::string("a\0b\r\nlast", 10) + std::string(20000, 'x');
+    ASSERT_TRUE(velka::WriteFileBytes(path, bytes));
+    std::string read = "old";
+    ASSERT_TRUE(velka::ReadFileBytes(path, read));
+    EXPECT_EQ(read, bytes);
+    ASSERT_TRUE(velka::WriteFileBytes(path, "short"));
+    EXPECT_EQ(Read(path), "short");
+    read = "kept";
+    EXPECT_FALSE(velka::ReadFileBytes((folder_ / "missing").string(), read));
+    EXPECT_EQ(read, "kept");
+    EXPECT_FALSE(velka::WriteFileBytes((folder_ / "no-folder" / "file").string(), bytes));
+}
+
+TEST(ByteFile, TextsSplitIntoTheirLines) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"x=1\r\n", {"x=1\r"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(velka::SplitLines(c.text), c.lines) << c.text;
 }
 
 }  // namespace
