@@ -295,6 +295,31 @@ TEST_F(PageFactsTest, ADeckShowsOneCard) {
     EXPECT_EQ(TextOf(two)->GetLayoutBox(), nullptr);
 }
 
+// A relatively positioned block inside an inline block after text on a
+// line, moved 20 down onto the block after it: whether its z-index (the
+// parameter) is auto or set, it stacks above that block where the holder
+// stands on the line (its stacking list is the root's, outside the inline
+// block).
+class StackedInInlineBlockTest : public LaidOutPageTest, public ::testing::WithParamInterface<const char16_t*> {};
+
+TEST_P(StackedInInlineBlockTest, TheRaisedBlockCoversTheNextWhereTheHolderIs) {
+    ASSERT_EQ(Parse(u"<html><body><p>before <span id=holder><div id=raised>r</div><div id=under>u</div>"
+                    u"</span></p></body></html>"),
+              0);
+    Style(u"holder", u"display:inline-block;width:100px");
+    Style(u"raised", std::u16string(u"position:relative;top:20px;height:20px;z-index:") + GetParam());
+    Style(u"under", u"height:20px");
+    ASSERT_EQ(Reflow(), 0);
+    ElementRectangle under{};
+    ASSERT_EQ(ById(u"under")->GetBoxRectangle(page_.tree, BoxRectangleKind::kBorder, under), 1);
+    EXPECT_GE(under.left, 70) << "after \"before \"";
+    ElementHit hit;
+    ASSERT_EQ(driver_->GetRootElement()->TestPoint(page_.tree, under.left + 50, under.top + 10, 0, hit), 1);
+    EXPECT_EQ(hit.element, ById(u"raised"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ZIndex, StackedInInlineBlockTest, ::testing::Values(u"auto", u"1"));
+
 // Where blocks stand when the boxes between them and the root are table
 // parts, boxes on a line or fixed boxes: the places the boxes keep give the
 // rectangle the walk of the whole document finds. (Scrolled boxes need the

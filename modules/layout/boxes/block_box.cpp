@@ -37,19 +37,6 @@ int OutlineWidth(const CascadedProps& props) {
     return props.outline_style != kCssKeywordNone && props.outline_width > 0 ? props.outline_width : 0;
 }
 
-// Whether the walks can reach the element from the box that keeps the
-// stacking list: they cannot find a place inside the lines of an inline
-// block between the two, so a box of z-index auto there stays in the flow.
-bool ReachableFromStackingList(const MarkupElement* element, StackingList* list) {
-    for (const MarkupElement* up = element->ParentElement(); up; up = up->ParentElement()) {
-        LayoutBox* box = up->GetLayoutBox();
-        if (!box) continue;
-        if (box->GetStackingList() == list) return true;
-        if (box->IsInlineHolder()) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 LayoutBox* BlockFace::GetBlockBox() { return box_; }
@@ -123,13 +110,8 @@ int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
     // context (z-index auto as 0).
     if (PositionedLink* link = GetPositionedLink(); link && level->stacking_list && !IsOutOfFlow()) {
         std::int32_t z_index = level->properties.z_index;
-        bool automatic = z_index == CascadedProps::kAutoZIndex;
-        link->SetZIndex(automatic ? 0 : z_index);
-        if (!automatic || ReachableFromStackingList(element, level->stacking_list)) {
-            level->stacking_list->Insert(link);
-        } else {
-            StackingList::Remove(link);
-        }
+        link->SetZIndex(z_index == CascadedProps::kAutoZIndex ? 0 : z_index);
+        level->stacking_list->Insert(link);
     }
 
     const CascadedProps& props = level->properties;

@@ -13,9 +13,11 @@
 #include "layout/content/box_content.h"
 #include "layout/lines/line.h"
 #include "layout/walkers/box_walker.h"
+#include "layout/walkers/element_geometry.h"
 #include "layout/walkers/offset_in_ancestor.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
+#include "style/context/layout_document.h"
 #include "style/stack/element_layout_queries.h"
 
 namespace velka {
@@ -33,18 +35,42 @@ bool StackedElsewhere(BoxWalker* walker, LayoutBox* box) {
     return link && link->StackedIn() && !walker->Target() && walker->stacked_visit != link;
 }
 
-// Where the element's box (or the box of its nearest ancestor that has a
-// place) stands from the root's box: its border box, or with kContent the
-// origin its content is laid out from. Boxes fixed on an axis count from
-// the view's scroll position there.
-void PlaceFromRoot(const MarkupElement* element, BoxWalker* walker, OffsetOrigin origin, int& x, int& y) {
-    x = y = 0;
-    if (!element) return;
-    const AncestorOffsetReach reach = GetOffsetInAncestor(element, x, y, nullptr, origin);
+// Adds the view's scroll position on the axes the climb ended at a fixed
+// box: that answer counts from the view's corner.
+void AddViewScroll(BoxWalker* walker, const AncestorOffsetReach& reach, int& x, int& y) {
     DrawingDevice* device = walker->GetDrawingDevice();
     if (!device) return;
     if (reach.fixed_x) x += device->GetScrollX();
     if (reach.fixed_y) y += device->GetScrollY();
+}
+
+// The place of a box that an inline holder holds: the holder's place on
+// its line is not kept, so a walk of the document finds the holder, and
+// the element counts from there. False when that walk cannot be made.
+bool PlaceOnLine(MarkupElement* element, BoxWalker* walker, OffsetOrigin origin, int& x, int& y) {
+    MarkupElement* holder = element;
+    while (holder && !(holder->GetLayoutBox() && holder->GetLayoutBox()->IsInlineHolder()))
+        holder = holder->ParentElement();
+    LayoutDocument* document = walker->document ? walker->document : LayoutDocumentOfTree(walker->Context().tree);
+    Rect rect;
+    if (!holder || !document || !GetBoxRectangle(document, holder, false, rect))
+        return false;
+    x = rect.x;
+    y = rect.y;
+    AddViewScroll(walker, GetOffsetInAncestor(element, x, y, holder, origin), x, y);
+    return true;
+}
+
+// Where the element's box (or the box of its nearest ancestor that has a
+// place) stands from the root's box: its border box, or with kContent the
+// origin its content is laid out from. Boxes fixed on an axis count from
+// the view's scroll position there.
+void PlaceFromRoot(MarkupElement* element, BoxWalker* walker, OffsetOrigin origin, int& x, int& y) {
+    x = y = 0;
+    if (!element) return;
+    const AncestorOffsetReach reach = GetOffsetInAncestor(element, x, y, nullptr, origin);
+    if (reach.on_line && PlaceOnLine(element, walker, origin, x, y)) return;
+    AddViewScroll(walker, reach, x, y);
 }
 
 int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_phases);
