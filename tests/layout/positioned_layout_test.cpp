@@ -302,5 +302,32 @@ TEST_F(PositionedLayoutTest, AnAutomaticWidthFillsTheContainingBlockLessItsOffse
               "    TABLE 30,50 120x20\n");
 }
 
+TEST_F(PositionedLayoutTest, ARelativeInlineElementMovesItsWordsOffTheLine) {
+    // "def" stands 40 from the left, 15 down to its baseline; moved by its
+    // SPAN's offsets (with a nested one adding its own), the words around
+    // it keep their places.
+    struct Case {
+        const char16_t* style;
+        const char* words;
+    } cases[] = {
+        {u"position:relative;left:-20px;top:5px", "abc@0,15 def@20,20 @70,15 ghi@80,15"},
+        {u"position:relative;right:10px;bottom:-2px", "abc@0,15 def@30,17 @70,15 ghi@80,15"},
+        {u"position:relative;left:-20px;top:5px;z-index:1", "abc@0,15 def@20,20 @70,15 ghi@80,15"},
+        {u"position:static;left:-20px;top:5px", "abc@0,15 def@40,15 @70,15 ghi@80,15"},
+    };
+    for (const Case& c : cases) {
+        for (int width : {240, 480}) {
+            MarkupElement* root = Root();
+            MarkupElement* p = Element(kTagP, root, u"display:block;margin:0");
+            Text(p, u"abc ");
+            Text(Element(kTagSpan, p, std::u16string(u"display:inline;") + c.style), u"def");
+            Text(p, u" ghi");
+            LayoutAt(root, width);
+            EXPECT_EQ(WalkWords(root), c.words)
+                << std::string(c.style, c.style + std::char_traits<char16_t>::length(c.style)) << " at " << width;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velka

@@ -133,7 +133,16 @@ int InlineBox::TraversePiece(BoxWalker* walker, CascadeEntry* level, Line* line,
     bool last = false;
     bool offered = line && PieceOnLine(*line, own->properties, InlineBaselineShift(own), from != nullptr,
                                        piece, first, last);
-    if (offered && !walker->EnterBlockContent(own, this, piece, first, last)) return 1;
+    // A relative position moves every piece of the element, and what it
+    // holds, off its place on the line.
+    int relative_x = 0;
+    int relative_y = 0;
+    if (IsPositioned()) GetRelativeOffset(own->properties, relative_x, relative_y);
+    walker->Translate(relative_x, relative_y);
+    if (offered && !walker->EnterBlockContent(own, this, piece, first, last)) {
+        walker->Translate(-relative_x, -relative_y);
+        return 1;
+    }
     int result = 1;
     if (from) {
         result = TraverseChildrenFrom(walker, own, line, offset, element, from);
@@ -145,6 +154,7 @@ int InlineBox::TraversePiece(BoxWalker* walker, CascadeEntry* level, Line* line,
         }
     }
     if (offered) walker->LeaveBlockContent(own, this);
+    walker->Translate(-relative_x, -relative_y);
     return result;
 }
 
