@@ -38,6 +38,26 @@ TEST_F(HostTest, TheScreenIsWrittenAsAPngThatReadsBackTheSame) {
     EXPECT_FALSE(screen.WritePng(root_ + "/no/such/folder/screen.png"));
 }
 
+// A whole screen of varied pixels (rows written one at a time, compressed
+// with a small window) reads back pixel for pixel.
+TEST_F(HostTest, AWholeScreenOfVariedPixelsReadsBackTheSame) {
+    host::Framebuffer screen(240, 320);
+    for (int y = 0; y < 320; ++y)
+        for (int x = 0; x < 240; ++x)
+            screen.GetRow(y)[x] = static_cast<std::uint32_t>((x * 7 + y) & 0xFF) << 16 |
+                                  static_cast<std::uint32_t>((x ^ y) & 0xFF) << 8 |
+                                  static_cast<std::uint32_t>((x * y) % 251);
+    std::string path = root_ + "/whole.png";
+    ASSERT_TRUE(screen.WritePng(path));
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    ASSERT_TRUE(ReadPng(path, width, height, pixels));
+    EXPECT_EQ(width, 240);
+    EXPECT_EQ(height, 320);
+    EXPECT_EQ(pixels, std::vector<std::uint32_t>(screen.Pixels(), screen.Pixels() + 240 * 320));
+}
+
 TEST(HostScreenshot, WrittenOnceIdleThenTheApplicationIsAskedToQuit) {
     std::string folder = MakeTemporaryFolder("velka-shot");
     host::DeviceConfig config;
