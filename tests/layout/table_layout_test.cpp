@@ -997,6 +997,25 @@ TEST_F(AnonymousTableTest, CellsAmongInlineContentShareItsLine) {
     EXPECT_EQ(dump, "  DIV 0,0 240x25\n    line 0,0 100/240 h25 b20\n");
 }
 
+TEST_F(AnonymousTableTest, AnEmptyCellBesideAColumnElementKeepsItsWidth) {
+    // The column element makes the column in the first pass; the empty
+    // cell, placed in the next (its row group is made by layout), fixes
+    // its width and reports nothing else. The fixed width alone must give
+    // the table another pass at that width, with or without the column.
+    for (bool column : {false, true}) {
+        MarkupElement* root = Root();
+        MarkupElement* table = Part(root, u"table");
+        if (column) Part(table, u"table-column-group");
+        Part(Part(table, u"table-row"), u"table-cell;width:96px;height:192px");
+        std::string expected = "  DIV 0,0 96x192\n"
+                               "    TBODY 0 h192\n"
+                               "      DIV 0 h192\n"
+                               "        DIV 0 w96 h192 +0\n";
+        EXPECT_EQ(BelowRoot(root, 240), expected) << "at 240, column " << column;
+        EXPECT_EQ(BelowRoot(root, 480), expected) << "at 480, column " << column;
+    }
+}
+
 TEST_F(AnonymousTableTest, TextAfterACaptionClosedInsideAnInlineSettles) {
     // "<table><span></caption>on": the end tag closes the CAPTION while
     // the SPAN in it goes on, so the text after it is linked out of the

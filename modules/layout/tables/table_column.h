@@ -41,8 +41,11 @@ struct TableColumn {
     int minimum = 0;
     int maximum = 0;
     int preferred = 0;
+    // The minimum, maximum and fixed width when the pass sized the table:
+    // a pass that changes one of them asks for another.
     int previous_minimum = -1;
     int previous_maximum = -1;
+    int previous_fixed = -1;
 };
 
 }  // namespace velka

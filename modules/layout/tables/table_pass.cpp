@@ -69,6 +69,7 @@ int TableContent::ComputeSize(CascadeEntry* level, LayoutContext* context) {
     for (int i = 0; i < column_count_; ++i) {
         columns_[i].previous_minimum = columns_[i].minimum;
         columns_[i].previous_maximum = columns_[i].maximum;
+        columns_[i].previous_fixed = columns_[i].fixed;
     }
     if (flags_ & kDropColumns) {
         delete[] columns_;
@@ -364,7 +365,8 @@ int TableContent::FinishLayout(LayoutContext* context) {
     bool moved = (flags_ & (kRelayoutRequested | kLineClassChanged)) != 0 || caption_minimum != caption_minimum_ ||
                  caption_maximum != caption_maximum_;
     for (int i = 0; i < column_count_ && !moved; ++i)
-        moved = columns_[i].minimum != columns_[i].previous_minimum || columns_[i].maximum != columns_[i].previous_maximum;
+        moved = columns_[i].minimum != columns_[i].previous_minimum ||
+                columns_[i].maximum != columns_[i].previous_maximum || columns_[i].fixed != columns_[i].previous_fixed;
     if (!moved && wants_percent_pass && relayouts_ < kMaxRelayouts) {
         flags_ |= kPercentPass;
         moved = true;
