@@ -1,6 +1,8 @@
 #include "platform/windows/view_window.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <new>
 
 #include "core/status.h"
@@ -235,9 +237,23 @@ void ViewWindow::ReleasePainter(const PlatformRect& rect) {
 }
 
 void ViewWindow::BeginOffscreenSurface(const PlatformRect& rect) {
-    // A bitmap like the screen's pixels; without memory for it, a DibBitmap.
-    offscreen_bitmap_ = rect.IsEmpty() ? nullptr : host::Bitmap::Create(rect.width, rect.height, 32);
-    if (offscreen_bitmap_) {
+    // A bitmap like the screen's pixels, of the view's size so that every
+    // band fits, kept from pass to pass until the view is resized (a paint
+    // would otherwise allocate a screenful each time); the band's part is
+    // cleared as a new bitmap is, and each pass draws through a context of
+    // its own. Without memory for it, a DibBitmap of the band.
+    host::Rect client;
+    host::System().GetClientRect(window_, client);
+    const int width = std::max(client.right - client.left, rect.width);
+    const int height = std::max(client.bottom - client.top, rect.height);
+    if (offscreen_bitmap_ && (offscreen_bitmap_->Width() != width || offscreen_bitmap_->Height() != height))
+        offscreen_bitmap_.reset();
+    if (offscreen_bitmap_ && !rect.IsEmpty()) {
+        std::memset(offscreen_bitmap_->Pixels(), 0, static_cast<std::size_t>(offscreen_bitmap_->Stride()) * rect.height);
+    } else if (!rect.IsEmpty()) {
+        offscreen_bitmap_ = host::Bitmap::Create(width, height, 32);
+    }
+    if (offscreen_bitmap_ && !rect.IsEmpty()) {
         offscreen_context_ = std::make_unique<host::DeviceContext>();
         offscreen_context_->SelectBitmap(offscreen_bitmap_.get());
         offscreen_ = offscreen_context_.get();
@@ -259,7 +275,6 @@ void ViewWindow::EndOffscreenSurface() {
     offscreen_ = nullptr;
     offscreen_dib_.reset();
     offscreen_context_.reset();
-    offscreen_bitmap_.reset();
 }
 
 host::LResult ViewWindow::WindowProc(host::WindowHandle window, unsigned message, host::WParam wparam,

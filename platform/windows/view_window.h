@@ -110,6 +110,8 @@ private:
     host::LResult OnPointerMessage(unsigned message, host::LParam lparam);
     // A context on the window, kept inside the band while painting.
     std::unique_ptr<host::DeviceContext> WindowContext();
+    // An off-screen pass over the band; its end keeps the bitmap for the
+    // next pass while the view keeps its size.
     void BeginOffscreenSurface(const PlatformRect& rect);
     void EndOffscreenSurface();
 
@@ -128,7 +130,8 @@ private:
     int height_ = 0;
     int double_buffered_ = 0;
     // The off-screen pass: nesting count, the context drawn on (a memory
-    // context over a screen-like bitmap, or the DibBitmap fallback's).
+    // context over a screen-like bitmap, kept between passes, or the
+    // DibBitmap fallback's).
     std::uint8_t offscreen_depth_ = 0;
     host::DeviceContext* offscreen_ = nullptr;
     std::unique_ptr<host::DeviceContext> offscreen_context_;

@@ -1,5 +1,7 @@
 #include <memory>
 
+#include "platform/host/bitmap.h"
+#include "platform/host/device_context.h"
 #include "platform/host/window_messages.h"
 #include "window_fixture.h"
 
@@ -187,6 +189,42 @@ TEST_F(ViewWindowTest, DoubleBufferedDrawingReachesTheWindowWhenTheOutermostPass
     painter->FillRect({0, 0, 10, 10});
     view_->ReleasePainter({0, 0, 10, 10});
     EXPECT_EQ(ScreenPixel(screen.left + 5, screen.top + 5), 0x00C800u);
+}
+
+TEST_F(ViewWindowTest, PassesReuseTheOffscreenBitmapUntilTheViewIsResized) {
+    view_->SetDoubleBuffered(1);
+    host::Rect screen = ScreenRect(view_->GetWindow());
+    PlatformRect first{0, 0, 50, 40};
+    velka::Painter* painter = view_->GetPainter(first, 0);
+    host::Bitmap* bitmap = painter->GetDeviceContext()->SelectedBitmap();
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->Width(), 200);
+    EXPECT_EQ(bitmap->Height(), 200);
+    painter->SetColor(200, 0, 0, 255);
+    painter->FillRect(first);
+    view_->ReleasePainter(first);
+
+    // Bands of every size go on the same bitmap, their part blank again.
+    for (const PlatformRect band : {PlatformRect{100, 100, 50, 40}, PlatformRect{100, 150, 80, 17}}) {
+        painter = view_->GetPainter(band, 0);
+        EXPECT_EQ(painter->GetDeviceContext()->SelectedBitmap(), bitmap);
+        EXPECT_EQ(bitmap->Pixels()[0], 0);
+        painter->SetColor(0, 0, 200, 255);
+        painter->FillRect({band.x, band.y, 10, 10});
+        view_->ReleasePainter(band);
+        EXPECT_EQ(ScreenPixel(screen.left + band.x + 5, screen.top + band.y + 5), 0x0000C8u);
+        EXPECT_EQ(ScreenPixel(screen.left + band.x + 15, screen.top + band.y + 5), 0u);
+    }
+    EXPECT_EQ(ScreenPixel(screen.left + 5, screen.top + 5), 0xC80000u);
+
+    view_->SetSize(120, 90);
+    PlatformRect resized{0, 0, 120, 90};
+    painter = view_->GetPainter(resized, 0);
+    const host::Bitmap* fresh = painter->GetDeviceContext()->SelectedBitmap();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->Width(), 120);
+    EXPECT_EQ(fresh->Height(), 90);
+    view_->ReleasePainter(resized);
 }
 
 TEST_F(ViewWindowTest, CharactersWithoutAFocusedWidgetAreSwallowed) {
