@@ -36,14 +36,14 @@ int Scan(const char16_t* text, int from, int end, LaneHits hits, UnitHit is_hit)
 }  // namespace
 
 int FindUnit(const char16_t* text, int from, int end, char16_t unit) {
-    const UnitLanes wanted = UnitLanes{} + unit;
+    const UnitLanes wanted = UnitLanes{} + static_cast<uint16_t>(unit);
     return Scan(
         text, from, end, [wanted](UnitLanes lanes) { return lanes == wanted; },
         [unit](char16_t c) { return c == unit; });
 }
 
 int FindUnitOrWide(const char16_t* text, int from, int end, char16_t unit) {
-    const UnitLanes wanted = UnitLanes{} + unit;
+    const UnitLanes wanted = UnitLanes{} + static_cast<uint16_t>(unit);
     const UnitLanes latin_last = UnitLanes{} + 255;
     return Scan(
         text, from, end, [wanted, latin_last](UnitLanes lanes) { return (lanes == wanted) | (lanes > latin_last); },
