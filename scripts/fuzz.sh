@@ -75,7 +75,12 @@ fi
 # do: the system's own fontconfig set-up leaks a few bytes parsing its files,
 # which the leak check would report as the first input's fault.
 export FONTCONFIG_FILE="$(cd "$build_dir" && pwd)/test-fonts/fonts.conf"
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+# A freed block waits in AddressSanitizer's quarantine for 64 MB of other
+# frees before it is reused (256 MB by default): a use after free within an
+# input is still caught, and the targets that build a DOM or lay out a page
+# no longer walk a cold quarter gigabyte of heap (they ran 1.5 to 2.5 times
+# the runs per processor second).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1:quarantine_size_mb=64}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
 # Runs one target for the given time; answers non-zero when it found a fault.
