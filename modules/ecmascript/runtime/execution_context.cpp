@@ -169,8 +169,10 @@ void ExecutionContext::SetRegExpGroups(StringValue* const groups[9]) {
         known.constructor == constructor && known.collections == state.heap.statistics.collections;
     known.constructor = constructor;
     known.collections = state.heap.statistics.collections;
+    // The names "$1" to "$9" follow each other in the predefined table.
+    InternedName* const* names = state.predefined_names + static_cast<int>(PredefinedName::kDollar1);
     for (int i = 0; i < 9; ++i) {
-        InternedName* name = Predefined(static_cast<PredefinedName>(static_cast<int>(PredefinedName::kDollar1) + i));
+        InternedName* name = names[i];
         StringValue* text = groups[i] ? groups[i] : state.empty_string;
         PropertySegment* segment = known.segments[i];
         int32_t slot = known.slots[i];
