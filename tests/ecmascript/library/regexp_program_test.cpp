@@ -51,6 +51,14 @@ constexpr ProgramCase kExecAndTest[] = {
     {u"var r = /a/; r.lastIndex = 5; r.exec('xa').index + ':' + r.lastIndex + ':' + r.exec('x') + "
      u"r.lastIndex",
      u"1:5:null0"},
+    // lastIndex is found again after its table changed its layout and after
+    // collections freed and reused segments; no other object's slot is
+    // written in its place.
+    {u"var r = /a/g; r.test('aa'); for (var i = 0; i < 20; ++i) r['p' + i] = i; var keep = [];"
+     u"for (var i = 0; i < 20000; ++i) keep[i % 50] = {s: 0, g: 0, i: 0, m: 0, lastIndex: -1};"
+     u"var hit = r.test('aa') + ':' + r.lastIndex; r.lastIndex = 0; r.test('a'); var bad = 0;"
+     u"for (var k = 0; k < 50; ++k) if (keep[k].lastIndex !== -1) ++bad; hit + ':' + bad + ':' + r.lastIndex",
+     u"true:2:0:1"},
     {u"var m = /(a)|(b)/.exec('b'); m.length + ':' + (1 in m) + ':' + m[2] + ':' + RegExp.$1 + ':' + "
      u"RegExp.$2",
      u"3:false:b::b"},

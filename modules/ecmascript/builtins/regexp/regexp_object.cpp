@@ -6,6 +6,7 @@
 
 #include "core/allocation.h"
 #include "ecmascript/builtins/array/array_object.h"
+#include "ecmascript/engine/script_engine_state.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/objects/class_ids.h"
@@ -64,14 +65,37 @@ void WriteProperties(RegExpObject* object, StringValue* source) {
     PutOwn(object, PredefinedName::kLastIndex, ScriptValue::Number(0), kAttributeDontEnum | kAttributeDontDelete);
 }
 
+// The own slot that holds lastIndex, from the object's memory of it or
+// found again; false when the object has no own lastIndex.
+bool FindLastIndexSlot(RegExpObject* object, PropertySlot* out) {
+    InternedName* name = Predefined(PredefinedName::kLastIndex);
+    const uint32_t collections = EngineState().heap.statistics.collections;
+    PropertySegment* segment = object->last_index_segment;
+    const int32_t slot = object->last_index_slot;
+    if (segment && object->last_index_collections == collections &&
+        segment->keys[slot] == reinterpret_cast<uintptr_t>(name) && !segment->IsIndex(slot)) {
+        out->segment = segment;
+        out->slot = slot;
+        return true;
+    }
+    if (!object->properties.FindName(name, out)) return false;
+    object->last_index_segment = out->segment;
+    object->last_index_slot = out->slot;
+    object->last_index_collections = collections;
+    return true;
+}
+
 // lastIndex as a signed 32-bit integer, cut toward zero (NaN is 0, values
 // out of range saturate).
 int32_t ReadLastIndex(RegExpObject* object) {
     ScriptValue value;
-    if (object->GetName(Predefined(PredefinedName::kLastIndex), &value, object) != GetAnswer::kFound ||
-        value.IsObject()) {
+    PropertySlot slot;
+    if (FindLastIndexSlot(object, &slot)) {
+        value = slot.Value();
+    } else if (object->GetName(Predefined(PredefinedName::kLastIndex), &value, object) != GetAnswer::kFound) {
         return 0;
     }
+    if (value.IsObject()) return 0;
     double number = PrimitiveToNumber(value).AsNumber();
     if (std::isnan(number)) return 0;
     number = std::trunc(number);
@@ -217,6 +241,12 @@ ArrayObject* RegExpExecArray(RegExpObject* object, StringValue* text) {
 }
 
 void RegExpSetLastIndex(RegExpObject* object, double value) {
+    // As the object's own put would: a ReadOnly lastIndex keeps its value.
+    PropertySlot slot;
+    if (FindLastIndexSlot(object, &slot)) {
+        if (!(slot.Attributes() & kAttributeReadOnly)) slot.segment->SetValue(slot.slot, ScriptValue::Number(value));
+        return;
+    }
     object->PutName(Predefined(PredefinedName::kLastIndex), ScriptValue::Number(value), object, 0);
 }
 

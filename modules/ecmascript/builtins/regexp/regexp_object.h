@@ -25,6 +25,13 @@ public:
 
     CompiledPattern* pattern = nullptr;
     int flags = 0;
+    // Where lastIndex was last found in the object's own table: good while
+    // no collection ran since (a segment is freed only by one) and the slot
+    // still holds the name (a table that changes its layout empties the
+    // slots it leaves).
+    PropertySegment* last_index_segment = nullptr;
+    int32_t last_index_slot = 0;
+    uint32_t last_index_collections = 0;
 };
 
 // A new RegExp object compiled from the pattern and the flags text (null
