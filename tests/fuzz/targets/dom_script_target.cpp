@@ -183,11 +183,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     environment->Shutdown();
     DomForgetTreeWrappers(root);
     DeleteElementSubtree(root);
-    // A full collection frees what the input made before the next one
+    // Two full collections free what the input made before the next one
     // starts: libFuzzer runs an input again and scans the whole heap for
-    // leaks whenever it made more allocations than it freed, which the
-    // garbage of an input left to the next one's collection made it do for
-    // about every other input.
-    GcCollect(GcReason::kThresholdPassed);
+    // leaks whenever it made more allocations than it freed. The first
+    // collection finalizes the input's DOM objects, whose release leaves
+    // the script objects they held to the second; after one collection a
+    // third of the inputs still left garbage to the next one's.
+    for (int collection = 0; collection < 2; ++collection) GcCollect(GcReason::kThresholdPassed);
     return 0;
 }
