@@ -997,6 +997,29 @@ TEST_F(AnonymousTableTest, CellsAmongInlineContentShareItsLine) {
     EXPECT_EQ(dump, "  DIV 0,0 240x25\n    line 0,0 100/240 h25 b20\n");
 }
 
+TEST_F(AnonymousTableTest, AFloatHoldsTheLineOfItsInlineTableUnbroken) {
+    // The float first measures its line before the anonymous table knows
+    // its columns and shrinks to that; once the table is 40 wide the line
+    // no longer fits, and the float grows to the line's unbroken width
+    // instead of wrapping it onto three lines.
+    struct Case {
+        const char* name;
+        const char16_t* style;
+    };
+    for (const Case& c : {Case{"float", u"float:left"}, Case{"absolute", u"position:absolute"}}) {
+        MarkupElement* root = Root();
+        MarkupElement* block = Element(kTagDiv, root, std::u16string(u"display:block;") + c.style);
+        MarkupElement* inline_element = Element(kTagSpan, block, u"display:inline");
+        Text(inline_element, u"ab ");
+        Part(inline_element, u"table-cell", u"cd");
+        Part(inline_element, u"table-cell", u"ef");
+        Text(inline_element, u" gh");
+        std::string expected = "  DIV 0,0 100x25\n    line 0,0 100/100 h25 b20\n";
+        EXPECT_EQ(BelowRoot(root, 240), expected) << "at 240, " << c.name;
+        EXPECT_EQ(BelowRoot(root, 480), expected) << "at 480, " << c.name;
+    }
+}
+
 TEST_F(AnonymousTableTest, AnEmptyCellBesideAColumnElementKeepsItsWidth) {
     // The column element makes the column in the first pass; the empty
     // cell, placed in the next (its row group is made by layout), fixes

@@ -372,14 +372,16 @@ int ContainerContent::FinishLine(LayoutContext* context, int mode) {
                 FinishLineInk(context, line, *props);
                 if (context && context->pass_mode == kPassPaged) MarkBreakForWidows(line, *props);
                 // The widest line sets the maximum content width.
-                int right = line->start_x + line->used_width - line->TrailingSpace() - props->border.left.width -
-                            props->padding_left;
+                int start = line->start_x - props->border.left.width - props->padding_left;
+                int right = start + line->used_width - line->TrailingSpace();
                 if (right > static_cast<int>(width_word2_ & kMaximumMask))
                     width_word2_ = (width_word2_ & kBreakInsideBit) | static_cast<std::uint32_t>(right);
                 // The lines since the last forced break or block would stand
                 // on one line without breaks.
-                unbroken_width_ = std::max(unbroken_width_, state.paragraph_width + line->used_width -
-                                                                line->TrailingSpace());
+                if (state.paragraph_width == 0) state.paragraph_start = start;
+                int unbroken = state.paragraph_width + line->used_width - line->TrailingSpace();
+                unbroken_width_ = std::max(unbroken_width_, unbroken);
+                state.widest_paragraph = std::max(state.widest_paragraph, state.paragraph_start + unbroken);
                 state.paragraph_width += line->used_width;
             }
         }

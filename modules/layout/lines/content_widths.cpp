@@ -97,6 +97,13 @@ void ShrinkToFitContainer::FitToContent(const CascadedProps& props, LayoutContex
         // grows towards the offered width, never shrinks again (content
         // measured at a narrower width could want less each time).
         int offered = static_cast<int>(shrink_state_ & kWidthMask);
+        // Lines that grew after they were measured at the offered width (an
+        // inline table learning its columns) wrap at the shrunk width; where
+        // they would stand unbroken within the offered width, they want the
+        // width they have unbroken.
+        const LineLayoutState* state = GetState();
+        int unbroken = state ? ClampWidth(state->widest_paragraph, props) + edges : 0;
+        if (unbroken <= offered) wanted = std::max(wanted, unbroken);
         if (wanted <= shrunk_width_ || shrunk_width_ >= offered) return;
         shrunk_width_ = std::min(wanted, offered);
     } else {

@@ -124,6 +124,12 @@ public:
     // The width of the pieces committed since the last forced break or
     // block: the content's width without line breaks grows to it.
     std::int32_t paragraph_width = 0;
+    // Where the first line of the current paragraph starts, in from the
+    // content's left edge, and the widest paragraph without line breaks
+    // counted from there: how wide the lines want to be where nothing
+    // wraps them.
+    std::int32_t paragraph_start = 0;
+    std::int32_t widest_paragraph = 0;
     // The offsets of relatively positioned inline content: the left inset
     // and the vertical shift of the current line.
     std::int16_t inline_offset_x = 0;
