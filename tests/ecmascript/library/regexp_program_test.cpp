@@ -7,6 +7,7 @@
 #include "ecmascript/bytecode/constant_table.h"
 #include "ecmascript/bytecode/opcode.h"
 #include "ecmascript/engine/script_engine_state.h"
+#include "ecmascript/functions/script_function.h"
 #include "ecmascript/gc/cell_header.h"
 #include "ecmascript/runtime/context_run.h"
 #include "ecmascript/source/function_source.h"
@@ -227,6 +228,22 @@ TEST_F(RegExpLibraryTest, ReplaceAllMatchesByAString) {
 
 TEST_F(RegExpLibraryTest, ReplaceEachMatchByAFunction) {
     ExpectTable(kReplaceEach, std::size(kReplaceEach));
+}
+
+// replace runs as a script function of its own; a call makes its strings,
+// its match array and the subject's wrapper, but no function object.
+TEST_F(RegExpLibraryTest, ReplaceMakesNoFunctionOnACall) {
+    ASSERT_EQ(RunSource(u"var n = 0; 'abc'.replace('b', 'x'); 'abc'.replace(/b/, 'x')"), RunStatus::kValue);
+    const GcHeap& heap = EngineState().heap;
+    // Bytes allocated so far: those counted at each collection and those since.
+    auto allocated = [&heap] { return heap.statistics.bytes_allocated_sum + heap.bytes_in_use - heap.live_bytes; };
+    const uint64_t before = allocated();
+    ASSERT_EQ(RunSource(u"for (var i = 0; i < 200; i++) n += 'abc'.replace(i % 2 ? 'b' : /b/, 'x').length; n"),
+              RunStatus::kValue);
+    EXPECT_EQ(CompletionText(), u"600");
+    // About 450 bytes a call; a function and its prototype object made on
+    // each call would double that.
+    EXPECT_LT((allocated() - before) / 200, 4 * sizeof(ScriptFunction));
 }
 
 // The instructions of literals and matches, as precompiled code uses them.

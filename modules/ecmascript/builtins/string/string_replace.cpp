@@ -25,18 +25,13 @@ namespace {
 
 // The body of replace(searchValue, replaceValue). exec, isRegExp, toText and
 // expand come from the private scope; the subject, the replacement and the
-// search are converted in the order ECMA-262 15.5.4.11 implies.
+// search are converted in the order ECMA-262 15.5.4.11 implies. The body
+// declares no inner function: one would be made again on every call.
 constexpr char16_t kReplaceBody[] =
     u"var replaceIsFunction = typeof replaceValue == 'function';\n"
     u"var S = toText(this);\n"
     u"if (!replaceIsFunction) replaceValue = toText(replaceValue);\n"
-    u"function replacement(M, index) {\n"
-    u"    if (!replaceIsFunction) return expand(replaceValue, M, S, index);\n"
-    u"    M[M.length] = index;\n"
-    u"    M[M.length] = S;\n"
-    u"    return replaceValue.apply(null, M);\n"
-    u"}\n"
-    u"var M, index, matched;\n"
+    u"var M, index;\n"
     u"if (isRegExp(searchValue)) {\n"
     u"    if (searchValue.global) {\n"
     u"        searchValue.lastIndex = 0;\n"
@@ -46,14 +41,22 @@ constexpr char16_t kReplaceBody[] =
     u"    M = exec(searchValue, S);\n"
     u"    if (M == null) return S;\n"
     u"    index = M.index;\n"
-    u"    matched = M[0];\n"
-    u"    return S.substring(0, index) + replacement(M, index) + S.substring(index + matched.length, S.length);\n"
+    u"} else {\n"
+    u"    M = [toText(searchValue)];\n"
+    u"    index = S.indexOf(M[0]);\n"
+    u"    if (index < 0) return S;\n"
     u"}\n"
-    u"matched = toText(searchValue);\n"
-    u"index = S.indexOf(matched);\n"
-    u"if (index < 0) return S;\n"
-    u"return S.substring(0, index) + replacement([matched], index) +\n"
-    u"    S.substring(index + matched.length, S.length);\n";
+    u"var matched = M[0];\n"
+    u"var head = S.substring(0, index);\n"
+    u"var replaced;\n"
+    u"if (replaceIsFunction) {\n"
+    u"    M[M.length] = index;\n"
+    u"    M[M.length] = S;\n"
+    u"    replaced = replaceValue.apply(null, M);\n"
+    u"} else {\n"
+    u"    replaced = expand(replaceValue, M, S, index);\n"
+    u"}\n"
+    u"return head + replaced + S.substring(index + matched.length, S.length);\n";
 
 // replaceEach(regexp, subject, function, callReplacer): the loop of a
 // global RegExp with a replacement function: each match's text, its groups (undefined when they took no part), its
