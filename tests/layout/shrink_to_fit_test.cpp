@@ -66,6 +66,28 @@ TEST_F(ShrinkToFitTest, APositionedBoxShrinksToItsContent) {
     EXPECT_NE(dump.find("  DIV 10,0 30x20\n"), std::string::npos) << dump;
 }
 
+TEST_F(ShrinkToFitTest, ABlockChildsHorizontalMarginsCountInTheWidth) {
+    // A block of 30 with 5 pixels of margin on its left and 10 on its
+    // right: the box around it ends 45 wide, on either side and placed
+    // absolutely, at any width offered.
+    struct Case {
+        const char16_t* outer;
+        int x_at_240;
+    };
+    for (const Case& c : {Case{u"float:left", 0}, Case{u"float:right", 195}, Case{u"position:absolute;left:0;top:0", 0}}) {
+        for (int width : {240, 480}) {
+            MarkupElement* root = FloatRoot();
+            MarkupElement* outer = Box(root, c.outer, u"");
+            Box(outer, u"margin:0 10px 0 5px", u"abc");
+            std::string dump = Settled(root, width);
+            int x = c.x_at_240 ? c.x_at_240 + width - 240 : 0;
+            EXPECT_NE(dump.find("  DIV " + std::to_string(x) + ",0 45x20\n    DIV 5,0 30x20\n"), std::string::npos)
+                << std::string(c.outer, c.outer + std::char_traits<char16_t>::length(c.outer)) << " at " << width
+                << "\n" << dump;
+        }
+    }
+}
+
 TEST_F(ShrinkToFitTest, APercentageWidthComesOffTheMarginsFirstInQuirksMode) {
     // width: 50% with margin-left: 10px in 300: 145 in quirks mode (the
     // margins come off the base first), 150 in standards mode.

@@ -99,6 +99,12 @@ public:
     int X() const { return x_; }
     void SetX(int x) { x_ = static_cast<std::int16_t>(x); }
     std::int32_t Y() const { return y_; }
+    // The horizontal margins the box was last placed with (an auto margin
+    // counts 0): a container that shrinks to its content counts them in
+    // the width its child wants.
+    int MarginLeft() const { return margin_left_; }
+    int MarginRight() const { return margin_right_; }
+    void SetHorizontalMargins(std::int16_t left, std::int16_t right) { margin_left_ = left, margin_right_ = right; }
     // Relatively positioned classes add their stored offset.
     virtual void SetY(std::int32_t y) { y_ = y; }
     virtual void SetRelativeOffsetY(int offset) { (void)offset; }
@@ -147,6 +153,8 @@ protected:
 private:
     BlockFace face_;
     std::int16_t x_ = 0;
+    std::int16_t margin_left_ = 0;
+    std::int16_t margin_right_ = 0;
     std::uint32_t flags_ = 0;
     std::int32_t y_ = 0;
 };

@@ -98,6 +98,7 @@ void ContainerContent::PlaceBlockHorizontally(LayoutContext* context, CascadeEnt
     bool left_auto = props.specified_flags & kSpecifiedMarginLeftAuto;
     bool right_auto = props.specified_flags & kSpecifiedMarginRightAuto;
     int x = left_auto ? 0 : props.margin_left;
+    block->SetHorizontalMargins(left_auto ? 0 : props.margin_left, right_auto ? 0 : props.margin_right);
     FloatArea* area = level->float_area;
     bool beside_floats = !block->GetContainer() || block->GetFloatArea() ||
                          (props.width != CascadedProps::kAuto16 && !(context && context->tree && context->tree->IsStandardsMode()));

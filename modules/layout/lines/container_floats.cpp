@@ -50,6 +50,7 @@ void ContainerContent::PlaceFloat(LayoutContext* context, CascadeEntry* level, F
     LineLayoutState& state = *state_;
     const CascadedProps& props = level->properties;
     int width = box->GetWidth() + props.margin_left + props.margin_right;
+    box->SetHorizontalMargins(props.margin_left, props.margin_right);
     int top = 0;
     Line* line = GetOpenLine();
     if (!line) {

@@ -23,8 +23,7 @@ int Edges(const CascadedProps& props) {
     return props.border.left.width + props.border.right.width + props.padding_left + props.padding_right;
 }
 
-// How wide a block child wants to be with its margin before it: its
-// content's want with its borders and paddings when its width is
+// How wide a block child's border box wants to be: its content's want with its borders and paddings when its width is
 // automatic (a table's width without line breaks), else its width.
 int ChildWant(BlockBox* child) {
     BoxContent* content = child->GetContent();
@@ -48,9 +47,12 @@ void ContainerContent::MeasurePreferredWidth(const CascadedProps& props) {
         if (!box || !box->IsBlockBox() || box->IsOutOfFlow()) continue;
         auto* child = static_cast<BlockBox*>(box);
         int child_want = ChildWant(child);
-        // A right float stands at the far edge: it wants only its own width.
+        // A right float stands at the far edge: it wants only its own
+        // margin box. Any other child wants room from the left edge to its
+        // right margin's end.
         bool right_float = box->IsFloat() && static_cast<FloatBox*>(box)->IsRightFloat();
-        want = std::max(want, right_float ? child_want : child->X() - left_edge + child_want);
+        int before = right_float ? child->MarginLeft() : child->X() - left_edge;
+        want = std::max(want, before + child_want + child->MarginRight());
     }
     int preferred = std::clamp(want + Edges(props), 0, static_cast<int>(kMinimumMask));
     width_word1_ = (width_word1_ & ~(kMinimumMask << kPreferredShift)) |
