@@ -185,6 +185,40 @@ TEST_F(FloatLayoutTest, AFloatAfterTheLastWordOfALineIsWalked) {
     }
 }
 
+TEST_F(FloatLayoutTest, FloatsThatOpenALineAfterABlockOrABreakAreWalked) {
+    // The floats come after a block or a line break and white space: they
+    // open the next line, whose walk must start at them, not at the words
+    // before the block or break (the walk ended there and the floats were
+    // never painted, hit or measured). Without either they share the first
+    // line.
+    struct Case {
+        int separator;  // 0 a block, 1 a line break, 2 nothing
+        int top;
+    };
+    for (const Case& c : {Case{0, 30}, Case{1, 20}, Case{2, 0}}) {
+        for (int width : {240, 480}) {
+            MarkupElement* root = FloatRoot();
+            Text(root, u"aa ");
+            if (c.separator == 0) Block(root, u"height:10px;margin:0");
+            if (c.separator == 1) Element(kTagBr, root, u"");
+            if (c.separator != 2) Text(root, u" ");
+            Float(root, u"float:left;width:30px;height:30px");
+            Text(root, u" ");
+            Float(root, u"float:right;width:30px;height:30px");
+            Text(root, u" ");
+            std::string dump = LayoutAt(root, width);
+            std::string top = std::to_string(c.top);
+            std::string right = std::to_string(width - 30) + "," + top;
+            EXPECT_NE(dump.find("  ~DIV 0," + top + " 30x30\n  ~DIV " + right + " 30x30\n"), std::string::npos)
+                << c.separator << " at " << width << "\n" << dump;
+            PlaceWalker walker(&tree_);
+            ASSERT_EQ(WalkRoot(root, walker), 1);
+            std::string block = c.separator == 0 ? " P@0,20" : "";
+            EXPECT_EQ(walker.trace, "DIV@0,0" + block + " DIV@0," + top + " DIV@" + right) << c.separator;
+        }
+    }
+}
+
 TEST_F(FloatLayoutTest, ClearMovesABlockBelowTheFloatsOfItsSide) {
     MarkupElement* root = FloatRoot();
     Float(root, u"float:left;width:50px;height:30px");

@@ -27,7 +27,10 @@ int ContainerContent::BeginFloat(LayoutContext* context, FloatBox* box, int clea
     if (status != kLayoutDone) return status;
     Line* line = GetOpenLine();
     if (!line && state.restart_element) {
-        status = OpenLine(context, state.restart_element, 0);
+        // Lines have begun: the float opens the next one, which starts at
+        // the float, so that the line's walk reaches it (the element the
+        // last line began at lies before a block or a line break).
+        status = OpenLine(context, box->GetElement(), 0);
         if (status != kLayoutDone) return status;
         line = GetOpenLine();
     }
