@@ -21,8 +21,11 @@ struct ShootOptions {
     // waited for.
     std::uint32_t longest_page_wait_ms = kLongestPageWaitMs;
     // The time between looks at the program. Timer messages come only
-    // when nothing else waits: each look finds the program idle.
-    std::uint32_t look_interval_ms = 40;
+    // when nothing else waits: each look finds the program idle. A page
+    // takes two looks at least (settled, then painted once more), so the
+    // interval is short: a look is a few questions, while every look
+    // waited for is time the run stands still.
+    std::uint32_t look_interval_ms = 5;
     // Whether a page that has loaded is also waited for until nothing is
     // queued and none of its timers (the program's delayed reflow after a
     // load, a script's timeout) is due soon. Off, the page is laid out at
