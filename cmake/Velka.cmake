@@ -66,7 +66,7 @@ endfunction()
 # Test programs whose files still define file-local helpers under the same
 # names: a unity build (CMAKE_UNITY_BUILD) compiles them file by file. A
 # module leaves the list once its test files compile together.
-set(VELKA_TESTS_BUILT_FILE_BY_FILE dom platform security)
+set(VELKA_TESTS_BUILT_FILE_BY_FILE platform security)
 
 function(velka_test_binary module)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
