@@ -320,6 +320,24 @@ TEST_P(StackedInInlineBlockTest, TheRaisedBlockCoversTheNextWhereTheHolderIs) {
 
 INSTANTIATE_TEST_SUITE_P(ZIndex, StackedInInlineBlockTest, ::testing::Values(u"auto", u"1"));
 
+// An inline block with a z-index is a stacking context: a block inside it
+// with z-index -1 stacks above the holder's own background (below its
+// content), not below everything of the page's.
+TEST_F(LaidOutPageTest, AnInlineBlockWithAZIndexStacksWhatItHolds) {
+    ASSERT_EQ(Parse(u"<html><body><p>before <span id=holder><div id=below></div>x</span></p></body></html>"), 0);
+    Style(u"holder", u"display:inline-block;position:relative;z-index:1;width:100px;height:60px;background:blue");
+    Style(u"below", u"position:relative;left:50px;z-index:-1;width:20px;height:20px;background:red");
+    ASSERT_EQ(Reflow(), 0);
+    ElementRectangle below{};
+    ASSERT_EQ(ById(u"below")->GetBoxRectangle(page_.tree, BoxRectangleKind::kBorder, below), 1);
+    ElementRectangle holder{};
+    ASSERT_EQ(ById(u"holder")->GetBoxRectangle(page_.tree, BoxRectangleKind::kBorder, holder), 1);
+    EXPECT_EQ(below.left, holder.left + 50);
+    ElementHit hit;
+    ASSERT_EQ(driver_->GetRootElement()->TestPoint(page_.tree, below.left + 10, below.top + 10, 0, hit), 1);
+    EXPECT_EQ(hit.element, ById(u"below"));
+}
+
 // Where blocks stand when the boxes between them and the root are table
 // parts, boxes on a line or fixed boxes: the places the boxes keep give the
 // rectangle the walk of the whole document finds. (Scrolled boxes need the

@@ -78,8 +78,7 @@ public:
     // Visits the boxes the holder stacks by its z-index, around its content:
     // those of negative z-index (positive false), then those of z-index 0
     // and above. 1 to go on, 0 when the walk stops. A holder without a
-    // z-index stacks nothing; the stacking lists of the z-index variants
-    // are not kept yet, so they visit nothing either.
+    // stacking list of its own stacks nothing.
     virtual int TraverseStackingList(BoxWalker* walker, CascadeEntry* level, bool positive) {
         (void)walker, (void)level, (void)positive;
         return 1;
@@ -128,10 +127,12 @@ public:
 };
 
 // Relative position with a z-index: the box joins the positioned boxes of
-// its stacking context.
-class StackingInlineBlockBox : public LinkedBox<RelativeInlineBlockBox> {
+// its stacking context, and the positioned boxes inside it stack in its
+// own list, walked with its content.
+class StackingInlineBlockBox : public StackingBox<RelativeInlineBlockBox> {
 public:
-    using LinkedBox::LinkedBox;
+    using StackingBox::StackingBox;
+    int TraverseStackingList(BoxWalker* walker, CascadeEntry* level, bool positive) override;
 };
 
 }  // namespace velka

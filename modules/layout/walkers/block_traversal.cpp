@@ -15,6 +15,7 @@
 #include "layout/walkers/box_walker.h"
 #include "layout/walkers/element_geometry.h"
 #include "layout/walkers/offset_in_ancestor.h"
+#include "layout/walkers/stacked_visit.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_document.h"
@@ -75,14 +76,61 @@ void PlaceFromRoot(MarkupElement* element, BoxWalker* walker, OffsetOrigin origi
 
 int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_phases);
 
-// Visits the run of the stacking list's entries with negative z-index, or
-// those with z-index 0 and above, from the owner box's place: each is
-// walked whole, from where its container stands, with the walker's
-// stacking origin at its containing box.
-int VisitStacked(BoxWalker* walker, CascadeEntry* own, BlockBox* owner, StackingList* list, bool negative) {
+// Visits the box at the walker's place: its element is entered below the
+// level and its content walked, with a walk of two phases of its own when
+// asked (the walker enters it in phase 1, walks the content in phase 1 and
+// then in phase 2, and is left in the phase it had). A stacking context
+// visits the entries of its stacking list with negative z-index before its
+// content and the others after it.
+int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_phases) {
+    level->ReleaseDeeper(walker);
+    int phase = walker->Pass();
+    if (own_phases) walker->SetPass(1);
+    CascadeEntry* own = nullptr;
+    int value = 0;
+    int result = 1;
+    if (walker->EnterBox(level, own, box, value)) {
+        StackingList* list = walker->Target() ? nullptr : box->GetStackingList();
+        if (list) result = VisitStackingList(walker, own, box->GetElement(), list, true);
+        if (BoxContent* content = box->GetContent(); content && result && !walker->Stopped()) {
+            if (own_phases) {
+                result = content->Traverse(walker, own);
+                own->ReleaseDeeper(walker);
+                walker->SetPass(2);
+            }
+            if (result && !walker->Stopped()) result = content->Traverse(walker, own);
+        }
+        if (list && result && !walker->Stopped()) result = VisitStackingList(walker, own, box->GetElement(), list, false);
+        walker->LeaveBox(own->properties, box, value);
+    }
+    walker->SetPass(phase);
+    level->ReleaseDeeper(walker);
+    return result && !walker->Stopped() ? 1 : 0;
+}
+
+// Visits the box at its place in the container; absolutely positioned
+// descendants of a relatively positioned box count from its place.
+int VisitAtPlace(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_phases) {
+    walker->Translate(box->X(), box->Y());
+    int dx = box->IsPositioned() ? walker->GetOriginX() - walker->OffsetX() : 0;
+    int dy = box->IsPositioned() ? walker->GetOriginY() - walker->OffsetY() : 0;
+    walker->AddOffset(dx, dy);
+    int result = VisitBox(walker, level, box, own_phases);
+    walker->AddOffset(-dx, -dy);
+    walker->Translate(-box->X(), -box->Y());
+    return result;
+}
+
+// Whether a walk of two phases gives the box its own two phases: only a
+// walk without a target that has reached its foreground.
+bool TakesOwnPhases(BoxWalker* walker) { return !walker->Target() && walker->Pass() == 2; }
+
+}  // namespace
+
+int VisitStackingList(BoxWalker* walker, CascadeEntry* own, MarkupElement* owner, StackingList* list, bool negative) {
     int owner_x = 0;
     int owner_y = 0;
-    PlaceFromRoot(owner->GetElement(), walker, OffsetOrigin::kBorderBox, owner_x, owner_y);
+    PlaceFromRoot(owner, walker, OffsetOrigin::kBorderBox, owner_x, owner_y);
     for (ListLink* link = list->Entries().First(); link; link = link->Next()) {
         auto* entry = static_cast<PositionedLink*>(link);
         if ((entry->ZIndex() < 0) != negative) continue;
@@ -117,56 +165,6 @@ int VisitStacked(BoxWalker* walker, CascadeEntry* own, BlockBox* owner, Stacking
     return 1;
 }
 
-// Visits the box at the walker's place: its element is entered below the
-// level and its content walked, with a walk of two phases of its own when
-// asked (the walker enters it in phase 1, walks the content in phase 1 and
-// then in phase 2, and is left in the phase it had). A stacking context
-// visits the entries of its stacking list with negative z-index before its
-// content and the others after it.
-int VisitBox(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_phases) {
-    level->ReleaseDeeper(walker);
-    int phase = walker->Pass();
-    if (own_phases) walker->SetPass(1);
-    CascadeEntry* own = nullptr;
-    int value = 0;
-    int result = 1;
-    if (walker->EnterBox(level, own, box, value)) {
-        StackingList* list = walker->Target() ? nullptr : box->GetStackingList();
-        if (list) result = VisitStacked(walker, own, box, list, true);
-        if (BoxContent* content = box->GetContent(); content && result && !walker->Stopped()) {
-            if (own_phases) {
-                result = content->Traverse(walker, own);
-                own->ReleaseDeeper(walker);
-                walker->SetPass(2);
-            }
-            if (result && !walker->Stopped()) result = content->Traverse(walker, own);
-        }
-        if (list && result && !walker->Stopped()) result = VisitStacked(walker, own, box, list, false);
-        walker->LeaveBox(own->properties, box, value);
-    }
-    walker->SetPass(phase);
-    level->ReleaseDeeper(walker);
-    return result && !walker->Stopped() ? 1 : 0;
-}
-
-// Visits the box at its place in the container; absolutely positioned
-// descendants of a relatively positioned box count from its place.
-int VisitAtPlace(BoxWalker* walker, CascadeEntry* level, BlockBox* box, bool own_phases) {
-    walker->Translate(box->X(), box->Y());
-    int dx = box->IsPositioned() ? walker->GetOriginX() - walker->OffsetX() : 0;
-    int dy = box->IsPositioned() ? walker->GetOriginY() - walker->OffsetY() : 0;
-    walker->AddOffset(dx, dy);
-    int result = VisitBox(walker, level, box, own_phases);
-    walker->AddOffset(-dx, -dy);
-    walker->Translate(-box->X(), -box->Y());
-    return result;
-}
-
-// Whether a walk of two phases gives the box its own two phases: only a
-// walk without a target that has reached its foreground.
-bool TakesOwnPhases(BoxWalker* walker) { return !walker->Target() && walker->Pass() == 2; }
-
-}  // namespace
 
 int BlockFace::Traverse(BoxWalker* walker, CascadeEntry* level) { return box_->TraverseEntry(walker, level); }
 

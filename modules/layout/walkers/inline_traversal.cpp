@@ -15,6 +15,7 @@
 #include "layout/lines/line.h"
 #include "layout/lines/line_justification.h"
 #include "layout/walkers/box_walker.h"
+#include "layout/walkers/stacked_visit.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/context/layout_document.h"
 
@@ -207,6 +208,12 @@ int InlineHolderBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line
     walker->Translate(-x, -y);
     if (line_start_ + content->GetWidth() + props.margin_left + props.margin_right >= line_end) return 0;
     return result && !walker->Stopped() ? 1 : 0;
+}
+
+// A walk towards a target takes every box where it reaches it.
+int StackingInlineBlockBox::TraverseStackingList(BoxWalker* walker, CascadeEntry* level, bool positive) {
+    if (walker->Target()) return 1;
+    return VisitStackingList(walker, level, GetElement(), GetStackingList(), !positive);
 }
 
 }  // namespace velka
