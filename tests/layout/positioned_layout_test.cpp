@@ -329,5 +329,28 @@ TEST_F(PositionedLayoutTest, ARelativeInlineElementMovesItsWordsOffTheLine) {
     }
 }
 
+TEST_F(PositionedLayoutTest, ABoxAmongTablePartsReachesDownThePage) {
+    // A box made absolute among the parts of a table (the child of the
+    // table, of a row group, of a row), 300 down from its containing block
+    // (the root) and 50 high: the root's extent reaches its bottom, as it
+    // reaches that of the same box in the flow (the last case).
+    for (int where = 0; where < 4; ++where) {
+        for (int width : {240, 480}) {
+            MarkupElement* root = Root();
+            MarkupElement* table = Element(kTagTable, root, u"display:table;border-spacing:0");
+            MarkupElement* group = Element(kTagTbody, table, u"display:table-row-group");
+            MarkupElement* row = Element(kTagTr, group, u"display:table-row");
+            Text(Element(kTagTd, row, u"display:table-cell;padding:0"), u"ab");
+            MarkupElement* parents[] = {table, group, row, root};
+            Element(kTagDiv, parents[where], u"display:block;position:absolute;left:0;top:300px;width:40px;height:50px");
+            // The first pass finds the columns, the second sizes them.
+            LayoutAt(root, width);
+            ASSERT_EQ(LayoutAt(root, width).substr(0, 4), "DIV ");
+            auto* box = static_cast<BlockBox*>(root->GetLayoutBox());
+            EXPECT_EQ(box->GetHeight() + box->OverflowBottom(), 350) << "case " << where << " at " << width;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velka

@@ -10,6 +10,7 @@
 #include "doctree/element/markup_element.h"
 #include "layout/content/container_content.h"
 #include "layout/lines/line_layout_state.h"
+#include "layout/walkers/offset_in_ancestor.h"
 #include "render/device/drawing_device.h"
 #include "style/cascade/cascade_entry.h"
 #include "style/computed/compute_element_properties.h"
@@ -361,6 +362,10 @@ void AbsoluteBox::UpdateAfterLayout(LayoutContext* context) {
 void AbsoluteBox::UpdateContainerExtent(LayoutContext* context, int positive, int negative) {
     (void)positive, (void)negative;
     ContainerContent* container = RunningContainer();
+    if (!container && AmongTableParts()) {
+        ReportBelowTableParts(context);
+        return;
+    }
     if (!container) {
         BlockBox::UpdateContainerExtent(context, 0, 0);
         return;
@@ -370,6 +375,20 @@ void AbsoluteBox::UpdateContainerExtent(LayoutContext* context, int positive, in
     int top = Y() + (HasVerticalOffset() ? positioning_y_ - container_y_ : 0);
     if (IsFixed()) return;
     container->ReportChildBottom(context, top + GetHeight(), 0, 1);
+}
+
+// No container lays out a box among the parts of a table: its bottom goes
+// to the container of its containing block, from where it stands there.
+void AbsoluteBox::ReportBelowTableParts(LayoutContext* context) {
+    if (IsFixed()) return;
+    MarkupElement* holder = FindContainerElement(GetElement(), true, false, false);
+    LayoutBox* box = holder ? holder->GetLayoutBox() : nullptr;
+    ContainerContent* container = box ? box->GetContainer() : nullptr;
+    if (!container) return;
+    int x = 0;
+    int y = 0;
+    (void)GetOffsetInAncestor(GetElement(), x, y, holder);
+    container->ReportChildBottom(context, y + GetHeight(), 0, 1);
 }
 
 }  // namespace velka

@@ -105,6 +105,9 @@ private:
     // table, row group, row or column), which lay out no flow of their own:
     // it is placed against its containing block all the same.
     bool AmongTableParts();
+    // Reports the bottom of a box among table parts to the container of
+    // its containing block (fixed boxes extend no page).
+    void ReportBelowTableParts(LayoutContext* context);
     // Whether the box is placed against a containing block this pass: it
     // has a container laying it out, or stands among table parts (the
     // root's box is neither, a block at the top of the view).
