@@ -23,8 +23,9 @@ int Edges(const CascadedProps& props) {
     return props.border.left.width + props.border.right.width + props.padding_left + props.padding_right;
 }
 
-// How wide a block child's border box wants to be: its content's want with its borders and paddings when its width is
-// automatic (a table's width without line breaks), else its width.
+// How wide a block child's border box wants to be: its content's want
+// with its borders and paddings when its width is automatic (a table's
+// width without line breaks), else its width.
 int ChildWant(BlockBox* child) {
     BoxContent* content = child->GetContent();
     ContainerContent* container = content ? content->GetContainer() : nullptr;
