@@ -23,8 +23,7 @@ struct NameSlotCache {
         // Whether the entry still tells where `owner` keeps its own
         // property `name`: the slot's key is still that name.
         bool Holds(const void* owner, const InternedName* wanted) const {
-            return table == owner && name == wanted &&
-                   segment->keys[slot] == reinterpret_cast<uintptr_t>(wanted) && !segment->IsIndex(slot);
+            return table == owner && name == wanted && segment->HoldsName(slot, wanted);
         }
     };
     static constexpr uint32_t kEntries = 512;

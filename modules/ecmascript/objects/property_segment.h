@@ -26,6 +26,11 @@ struct PropertySegment {
 
     bool IsFree(int slot) const { return keys[slot] == 0 && !(attributes[slot] & kSlotIndexKey); }
     bool IsIndex(int slot) const { return (attributes[slot] & kSlotIndexKey) != 0; }
+    // Whether the slot holds the named property NAME (a remembered place is
+    // good only while it still does).
+    bool HoldsName(int slot, const InternedName* name) const {
+        return keys[slot] == reinterpret_cast<uintptr_t>(name) && !IsIndex(slot);
+    }
     InternedName* Name(int slot) const { return reinterpret_cast<InternedName*>(keys[slot]); }
     uint32_t Index(int slot) const { return static_cast<uint32_t>(keys[slot]); }
     unsigned Attributes(int slot) const { return attributes[slot] & kAttributeMask; }

@@ -61,7 +61,7 @@ public:
             for (uint32_t s = place / kSegmentSlots; s > 0 && segment; --s) segment = segment->next;
         }
         auto slot = static_cast<int>(place % kSegmentSlots);
-        if (!segment || segment->keys[slot] != reinterpret_cast<uintptr_t>(name) || segment->IsIndex(slot)) {
+        if (!segment || !segment->HoldsName(slot, name)) {
             return false;
         }
         *out = {const_cast<PropertySegment*>(segment), slot, 0};

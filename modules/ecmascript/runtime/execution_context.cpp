@@ -176,7 +176,7 @@ void ExecutionContext::SetRegExpGroups(StringValue* const groups[9]) {
         StringValue* text = groups[i] ? groups[i] : state.empty_string;
         PropertySegment* segment = known.segments[i];
         int32_t slot = known.slots[i];
-        if (!remembered || segment->keys[slot] != reinterpret_cast<uintptr_t>(name) || segment->IsIndex(slot)) {
+        if (!remembered || !segment->HoldsName(slot, name)) {
             PropertySlot found;
             if (!constructor->properties.FindName(name, &found)) {
                 // Adding may move the others: they are found again next time.

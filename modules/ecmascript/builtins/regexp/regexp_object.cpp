@@ -72,8 +72,7 @@ bool FindLastIndexSlot(RegExpObject* object, PropertySlot* out) {
     const uint32_t collections = EngineState().heap.statistics.collections;
     PropertySegment* segment = object->last_index_segment;
     const int32_t slot = object->last_index_slot;
-    if (segment && object->last_index_collections == collections &&
-        segment->keys[slot] == reinterpret_cast<uintptr_t>(name) && !segment->IsIndex(slot)) {
+    if (segment && object->last_index_collections == collections && segment->HoldsName(slot, name)) {
         out->segment = segment;
         out->slot = slot;
         return true;
