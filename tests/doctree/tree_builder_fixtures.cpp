@@ -6,6 +6,17 @@ const std::vector<TreeCase>& ImpliedAndClosedElementsCases() {
     static const std::vector<TreeCase> cases = {
         {"P inside P", u"<p>one<p>two", "html*\n  body*\n    p\n      \"one\"\n    p\n      \"two\"\n"},
         {"DIV ends P", u"<p>a<div>b</div>", "html*\n  body*\n    p\n      \"a\"\n    div\n      \"b\"\n"},
+        // The search for the P passes the open SPAN; the P then ends
+        // together with it, as a block end tag inside inline content does.
+        {"DIV inside an inline element of a P", u"<p>a<span>b<div>c",
+         "html*\n  body*\n    p ~\"b\"\n      \"a\"\n      span\n        \"b\"\n        div\n          \"c\"\n"},
+        {"DIV after a closed inline element ends P", u"<p>a<span>b</span><div>c",
+         "html*\n  body*\n    p\n      \"a\"\n      span\n        \"b\"\n    div\n      \"c\"\n"},
+        {"BUTTON bounds the search for P", u"<p>a<button>b<div>c</div></button>d",
+         "html*\n  body*\n    p\n      \"a\"\n    button\n      \"b\"\n      div\n        \"c\"\n    \"d\"\n"},
+        {"OBJECT bounds the search for P", u"<p>a<object><span>b<div>c</div></span></object>d",
+         "html*\n  body*\n    p\n      \"a\"\n      object\n        span\n          \"b\"\n          div\n            \"c\"\n"
+         "      \"d\"\n"},
         {"list items", u"<ul><li>a<li>b<ul><li>c</ul>d</ul>",
          "html*\n  body*\n    ul\n      li\n        \"a\"\n      li\n        \"b\"\n        ul\n          li\n"
          "            \"c\"\n        \"d\"\n"},

@@ -57,13 +57,13 @@ int HtmlType(const MarkupElement* element) { return element->IsHtml() ? element-
 
 bool HasTableAncestor(const MarkupElement* element) {
     for (const MarkupElement* node = element; node; node = node->ParentElement())
-        if (HtmlType(node) == kTagTable) return true;
+        if (node->IsHtmlType(kTagTable)) return true;
     return false;
 }
 
 bool HasAncestorOfType(const MarkupElement* element, int type) {
     for (const MarkupElement* node = element->ParentElement(); node; node = node->ParentElement())
-        if (HtmlType(node) == type) return true;
+        if (node->IsHtmlType(type)) return true;
     return false;
 }
 
@@ -106,8 +106,11 @@ bool StopsEndTagSearch(const MarkupElement* element, int token_type) {
     }
 }
 
+// The type is compared before the namespace is looked up: the ancestor
+// walks that ask this for every open element stay cheap on deep markup.
 bool IsFormattingBoundary(const MarkupElement* element) {
-    return IsOneOf(HtmlType(element), {kTagTable, kTagObject, kTagApplet, kTagSelect, kTagButton});
+    return IsOneOf(element->Type(), {kTagTable, kTagObject, kTagApplet, kTagSelect, kTagButton}) &&
+           element->IsHtml();
 }
 
 bool IsPreservingType(int type) { return IsOneOf(type, {kTagPre, kTagListing, kTagPlaintext, kTagXmp}); }
@@ -542,7 +545,7 @@ int Activation::ParagraphRule(int target, const Token& token) {
     if (IsFormattingBoundary(element_)) return kProceed;
     for (MarkupElement* node = element_->ParentElement(); node; node = node->ParentElement()) {
         if (IsFormattingBoundary(node)) break;
-        if (HtmlType(node) == target && !node->LinkedElement() && node->InsertedBy() != kInsertedByLayout)
+        if (node->IsHtmlType(target) && !node->LinkedElement() && node->InsertedBy() != kInsertedByLayout)
             return ImpliedEndTag(node, token);
     }
     return kProceed;
