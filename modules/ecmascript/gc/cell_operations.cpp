@@ -20,8 +20,10 @@ void TraceString(void* cell) {
     GcPush(static_cast<StringValue*>(cell)->buffer);
 }
 
+}  // namespace
+
 // Indexed by cell type. Objects of every kind trace and finalise through their virtual methods.
-constexpr CellOperations kCellOperations[16] = {
+const CellOperations kCellOperationsByType[16] = {
     /* 0 free */ {TraceNothing, nullptr},
     /* 1 leaf */ {TraceNothing, nullptr},
     /* 2 code object */ {TraceCodeObject, nullptr},
@@ -39,11 +41,5 @@ constexpr CellOperations kCellOperations[16] = {
     /* 14 host-traced object */ {TraceObjectCell, FinaliseObjectCell},
     /* 15 host-traced global object */ {TraceObjectCell, FinaliseObjectCell},
 };
-
-}  // namespace
-
-const CellOperations& OperationsOfCellType(CellType type) {
-    return kCellOperations[static_cast<unsigned>(type) & 0xF];
-}
 
 }  // namespace velka

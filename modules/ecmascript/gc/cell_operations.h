@@ -12,6 +12,12 @@ struct CellOperations {
     void (*finalise)(void* cell);
 };
 
-const CellOperations& OperationsOfCellType(CellType type);
+// The operations by cell type; read inline, as the collector asks for every
+// cell it traces or sweeps.
+extern const CellOperations kCellOperationsByType[16];
+
+inline const CellOperations& OperationsOfCellType(CellType type) {
+    return kCellOperationsByType[static_cast<unsigned>(type) & 0xF];
+}
 
 }  // namespace velka

@@ -64,9 +64,25 @@ bool GrowMarkStack() {
     return true;
 }
 
+void TraceHeader(HeaderWord* header) {
+    OperationsOfCellType(HeaderCellType(*header)).trace(CellOfHeader(header));
+}
+
 void PushHeader(HeaderWord* header) {
     if (*header & kHeaderMark) return;
     *header |= kHeaderMark;
+    // A leaf holds no references, and a string only its buffer, a leaf:
+    // both are done at once instead of going through the stack (most
+    // cells of a string-heavy heap are one or the other).
+    switch (HeaderCellType(*header)) {
+        case CellType::kLeaf:
+            return;
+        case CellType::kString:
+            TraceHeader(header);
+            return;
+        default:
+            break;
+    }
     GcHeap& heap = EngineHeap();
     MarkStack& stack = heap.mark_stack;
     if (stack.top == &stack.current->entries[kMarkStackEntries] && !GrowMarkStack()) {
@@ -98,10 +114,6 @@ HeaderWord* PopHeader() {
         stack.top = below->saved_top;
         heap.mark_stack_depth -= 1;
     }
-}
-
-void TraceHeader(HeaderWord* header) {
-    OperationsOfCellType(HeaderCellType(*header)).trace(CellOfHeader(header));
 }
 
 void Drain() {
