@@ -216,6 +216,9 @@ constexpr ProgramCase kReplaceAllByAString[] = {
     {u"var s = ''; for (var i = 0; i < 2000; i++) s += 'ab'; var t = s.replace(/b/g, '$&$&'); "
      u"t.length + ':' + t.substring(0, 7)",
      u"6000:abbabba"},
+    // A global search that finds nothing leaves the groups of the match before.
+    {u"/(q)/.exec('q'); 'abc'.replace(/(z)/g, '-') + RegExp.$1", u"abcq"},
+    {u"var r = /(\\d)/g; r.lastIndex = 1; 'a1b2'.match(r).join() + RegExp.$1 + r.lastIndex", u"1,220"},
     // The subject's and the RegExp's own methods are not called (the last case: they stay replaced).
     {u"String.prototype.substring = function () { return 'no' }; RegExp.prototype.exec = null; "
      u"'a.b.c'.replace(/\\./g, '/')",
@@ -244,6 +247,21 @@ TEST_F(RegExpLibraryTest, ReplaceMakesNoFunctionOnACall) {
     // About 450 bytes a call; a function and its prototype object made on
     // each call would double that.
     EXPECT_LT((allocated() - before) / 200, 4 * sizeof(ScriptFunction));
+}
+
+// A global replace by a text that names no piece makes no text for the
+// matches or their groups: what it allocates is the result growing.
+TEST_F(RegExpLibraryTest, ReplaceAllMakesOnlyTheTextsItUses) {
+    ASSERT_EQ(RunSource(u"var s = ''; for (var i = 0; i < 1000; i++) s += 'ab'; var t;"), RunStatus::kValue);
+    const GcHeap& heap = EngineState().heap;
+    auto allocated = [&heap] { return heap.statistics.bytes_allocated_sum + heap.bytes_in_use - heap.live_bytes; };
+    const uint64_t before = allocated();
+    ASSERT_EQ(RunSource(u"t = s.replace(/(a)(b)/g, '-'); t.length + RegExp.$2"), RunStatus::kValue);
+    EXPECT_EQ(CompletionText(), u"1000b");
+    // The result's buffers, doubling up to 1000 characters, and the call:
+    // about 6 KB. Three texts a match (the match, two groups) and an empty
+    // one for the expansion were over 100 KB.
+    EXPECT_LT(allocated() - before, 16u * 1024);
 }
 
 // The instructions of literals and matches, as precompiled code uses them.

@@ -170,15 +170,27 @@ int RegExpCompile(RegExpObject* object, StringValue* pattern, StringValue* flags
     return 1;
 }
 
-int RegExpMatchAt(RegExpObject* object, StringValue* text, int offset, int*& results) {
+int RegExpSearchFrom(RegExpObject* object, StringValue* text, int offset, int start, int*& results) {
     results = nullptr;
-    int32_t start = RegExpIsGlobal(object) ? ReadLastIndex(object) : 0;
-    int length = static_cast<int>(text->length) - offset;
-    if (start < 0 || start > length || !object->pattern) {
-        RegExpSetLastIndex(object, 0);
-        return 0;
+    const int length = static_cast<int>(text->length) - offset;
+    if (start < 0 || start > length || !object->pattern) return 0;
+    return ExecutePattern(*object->pattern, StringChars(text) + offset, length, start, results);
+}
+
+void RegExpKeepGroups(StringValue* text, int offset, const int* results, int pairs, StringValue* const* made,
+                      int made_count) {
+    ExecutionContext* context = CurrentContext();
+    if (!context) return;
+    StringValue* groups[kGroupsKept] = {};
+    for (int i = 1; i < pairs && i <= kGroupsKept; ++i) {
+        groups[i - 1] = i < made_count ? made[i] : PairText(text, offset, results + 2 * i);
     }
-    int pairs = ExecutePattern(*object->pattern, StringChars(text) + offset, length, start, results);
+    context->SetRegExpGroups(groups);
+}
+
+int RegExpMatchAt(RegExpObject* object, StringValue* text, int offset, int*& results) {
+    const int32_t start = RegExpIsGlobal(object) ? ReadLastIndex(object) : 0;
+    const int pairs = RegExpSearchFrom(object, text, offset, start, results);
     if (pairs == 0) {
         RegExpSetLastIndex(object, 0);
         return 0;
@@ -201,15 +213,9 @@ int RegExpExecCaptures(RegExpObject* object, StringValue* text, int offset, int 
                 if (out->starts) out->starts[i] = results[2 * i];
             }
         }
-        if (ExecutionContext* context = CurrentContext()) {
-            StringValue* groups[kGroupsKept] = {};
-            // A group's text made for the caller above serves here too.
-            const bool made = out && out->strings;
-            for (int i = 1; i < pairs && i <= kGroupsKept; ++i) {
-                groups[i - 1] = made && i < out->count ? out->strings[i] : PairText(text, offset, results + 2 * i);
-            }
-            context->SetRegExpGroups(groups);
-        }
+        // A group's text made for the caller above serves the statics too.
+        const bool made = out && out->strings;
+        RegExpKeepGroups(text, offset, results, pairs, made ? out->strings : nullptr, made ? out->count : 0);
     } catch (...) {
         Deallocate(results);
         throw;

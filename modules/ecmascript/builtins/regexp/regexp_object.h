@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "core/allocation.h"
+
 #include "ecmascript/objects/script_object.h"
 #include "ecmascript/regexp/compiled_pattern.h"
 
@@ -49,6 +51,55 @@ RegExpObject* RegExpFromLiteral(ScriptObject* prototype, StringValue* literal);
 // 0. Out of memory is thrown after the previous state is restored.
 [[nodiscard]] int RegExpCompile(RegExpObject* object, StringValue* pattern, StringValue* flags);
 
+// Puts the number as the object's lastIndex.
+void RegExpSetLastIndex(RegExpObject* object, double value);
+
+// Searches the text after `offset` from `start` (counted from `offset`) and
+// touches neither lastIndex nor $1 to $9. The number of (start, inclusive
+// end) pairs in `results` (a new block the caller frees with Deallocate;
+// positions count from `offset`), or 0 with no match or a start outside the
+// text.
+int RegExpSearchFrom(RegExpObject* object, StringValue* text, int offset, int start, int*& results);
+
+// Stores groups 1 to 9 of a match (its pairs as RegExpSearchFrom gives them)
+// as the RegExp constructor's $1 to $9 while a context runs. The texts of
+// the first `made_count` pairs may be given in `made` (null for none).
+void RegExpKeepGroups(StringValue* text, int offset, const int* results, int pairs, StringValue* const* made,
+                      int made_count);
+
+// The search loop of a global RegExp over the whole text, as replace and
+// match run it: from 0, each search from the end of the match before (one
+// further after an empty match) until none is left; `visit(results, pairs)`
+// sees each match. No script runs in between, so lastIndex and $1 to $9 are
+// written once at the end: lastIndex 0, and the last match's groups. The
+// number of matches.
+template <typename Visit>
+int RegExpForEachMatch(RegExpObject* object, StringValue* text, Visit visit) {
+    int* last = nullptr;
+    int last_pairs = 0;
+    int matches = 0;
+    try {
+        int start = 0;
+        int* results;
+        while (const int pairs = RegExpSearchFrom(object, text, 0, start, results)) {
+            Deallocate(last);
+            last = results;
+            last_pairs = pairs;
+            ++matches;
+            visit(static_cast<const int*>(results), pairs);
+            const int length = results[1] - results[0] + 1;
+            start = results[0] + (length > 0 ? length : 1);
+        }
+        if (last) RegExpKeepGroups(text, 0, last, last_pairs, nullptr, 0);
+    } catch (...) {
+        Deallocate(last);
+        throw;
+    }
+    Deallocate(last);
+    RegExpSetLastIndex(object, 0);
+    return matches;
+}
+
 // Searches the text after `offset`, from lastIndex for a global object and
 // from 0 otherwise, and updates lastIndex. The number of (start, inclusive
 // end) pairs in `results` (a new block the caller frees with Deallocate;
@@ -93,8 +144,6 @@ int RegExpExecCaptures(RegExpObject* object, StringValue* text, int offset, int 
 ArrayObject* RegExpExecArray(RegExpObject* object, StringValue* text);
 
 bool RegExpIsGlobal(const RegExpObject* object);
-// Puts the number as the object's lastIndex.
-void RegExpSetLastIndex(RegExpObject* object, double value);
 // The string value of the source property, or null.
 StringValue* RegExpGetSource(RegExpObject* object);
 // The flag letters in the order g, i, m, NUL-terminated (buffer of 4).

@@ -54,20 +54,16 @@ int StringMatch(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
         ArrayObject* match = RegExpExecArray(regexp, self);
         return Answer(own_frame, match ? ScriptValue::Object(match) : ScriptValue::Null());
     }
-    SetLastIndex(regexp, ScriptValue::Number(0));
     ArrayObject* result = nullptr;
     uint32_t count = 0;
-    StringValue* whole;
-    RegExpCaptures captures;
-    captures.strings = &whole;
-    while (RegExpExecCaptures(regexp, self, 0, 1, &captures) > 0) {
+    RegExpForEachMatch(regexp, self, [&](const int* pairs, int) {
         if (!result) {
             result = NewResultArray();
             own_frame->Push(ScriptValue::Object(result));
         }
+        StringValue* whole = Substring(self, pairs[0], pairs[1] - pairs[0] + 1);
         result->PutIndex(count++, ScriptValue::String(whole), result, 0);
-        if (captures.match_length == 0) SetLastIndex(regexp, ScriptValue::Number(captures.match_start + 1));
-    }
+    });
     return result ? kFrameReturned : Answer(own_frame, ScriptValue::Null());
 }
 

@@ -210,6 +210,8 @@ StringValue* Expand(StringValue* replacement, StringValue* subject, int index, u
                     const PieceText& piece) {
     const char16_t* chars = StringChars(replacement);
     const int n = static_cast<int>(replacement->length);
+    // Most replacements name no piece: they stand as they are.
+    if (std::find(chars, chars + n, u'$') == chars + n) return replacement;
     StringValue* whole = piece(0);
     const int match_end = index + (whole ? static_cast<int>(whole->length) : 0);
     StringValue* out = NewStringOfLength(0);
@@ -254,31 +256,31 @@ StringValue* Expand(StringValue* replacement, StringValue* subject, int index, u
 
 // replaceAll(regexp, subject, replacement): the loop of a global RegExp with
 // a replacement string: the text between the matches joins each match's
-// expansion, and lastIndex moves past each match (one character past an
-// empty one) until the search fails and sets it to 0.
+// expansion. A group's text is made only when the replacement names it.
 int ReplaceAll(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
     auto* regexp = static_cast<RegExpObject*>(caller_frame->stack_data[0].AsObject());
     StringValue* subject = caller_frame->stack_data[1].AsString();
     StringValue* replacement = caller_frame->stack_data[2].AsString();
-    GroupTexts texts(regexp);
-    RegExpCaptures captures;
-    captures.strings = texts.Data();
-    auto piece = [&captures](uint32_t n) { return n < static_cast<uint32_t>(captures.count) ? captures.strings[n] : nullptr; };
-    StringValue* result = NewStringOfLength(0);
+    StringValue* result = nullptr;  // made at the first text to add
     int last = 0;
-    auto append_subject = [&](int to) {
-        if (to > last) result = AppendChars(result, StringChars(subject) + last, to - last);
+    auto append = [&result](const char16_t* chars, int count) {
+        if (count > 0) result = AppendChars(result ? result : NewStringOfLength(0), chars, count);
     };
-    while (RegExpExecCaptures(regexp, subject, 0, texts.Wanted(), &captures) != 0) {
-        append_subject(captures.match_start);
-        StringValue* expanded = Expand(replacement, subject, captures.match_start,
-                                       static_cast<uint32_t>(captures.count), piece);
-        result = AppendString(result, expanded, -1);
-        last = captures.match_start + captures.match_length;
-        RegExpSetLastIndex(regexp, captures.match_start + std::max(captures.match_length, 1));
-    }
-    append_subject(static_cast<int>(subject->length));
-    return Answer(own_frame, ScriptValue::String(result));
+    const int matches = RegExpForEachMatch(regexp, subject, [&](const int* pairs, int count) {
+        const int match_start = pairs[0];
+        append(StringChars(subject) + last, match_start - last);
+        auto piece = [subject, pairs, count](uint32_t n) {
+            return n < static_cast<uint32_t>(count) && pairs[2 * n] >= 0
+                       ? Substring(subject, pairs[2 * n], pairs[2 * n + 1] - pairs[2 * n] + 1)
+                       : nullptr;
+        };
+        StringValue* expanded = Expand(replacement, subject, match_start, static_cast<uint32_t>(count), piece);
+        append(StringChars(expanded), static_cast<int>(expanded->length));
+        last = pairs[1] + 1;
+    });
+    if (matches == 0) return Answer(own_frame, ScriptValue::String(subject));
+    append(StringChars(subject) + last, static_cast<int>(subject->length) - last);
+    return Answer(own_frame, ScriptValue::String(result ? result : NewStringOfLength(0)));
 }
 
 }  // namespace
