@@ -102,5 +102,24 @@ TEST_F(ShrinkToFitTest, APercentageWidthComesOffTheMarginsFirstInQuirksMode) {
     tree_.SetStandardsMode(false);
 }
 
+TEST_F(ShrinkToFitTest, AFloatOfItsOwnWidthSetsTheWidthOfTheFloatAroundIt) {
+    // A float 100 wide (110 with its border and padding, 118 with its
+    // margins) holding a short text: the float around it ends 128 wide
+    // (with its own border and padding), whichever side the inner float
+    // takes and whatever width the page offers; the inner float stands
+    // 4 pixels inside on both sides. (It took the text's width, 98.)
+    for (const char16_t* side : {u"float:left", u"float:right"}) {
+        for (int width : {240, 480}) {
+            MarkupElement* root = FloatRoot();
+            MarkupElement* outer = Box(root, u"float:left;border:1px solid;padding:4px", u"");
+            Box(outer, std::u16string(side) + u";width:100px;height:100px;border:1px solid;padding:4px;margin:4px",
+                u"abc def");
+            std::string dump = Settled(root, width);
+            EXPECT_NE(dump.find("  DIV 0,0 128x128\n    DIV 9,9 110x110\n"), std::string::npos)
+                << (side[6] == 'l' ? "left" : "right") << " at " << width << "\n" << dump;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velka

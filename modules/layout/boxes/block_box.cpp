@@ -116,7 +116,7 @@ int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
 
     const CascadedProps& props = level->properties;
     FillSnapshot(snapshot);
-    flags_ = props.width >= 0 ? flags_ | kFixedWidth : flags_ & ~kFixedWidth;
+    NoteFixedWidth(props);
     int relative_x = 0;
     if (IsPositioned()) {
         int relative_y = 0;
@@ -197,7 +197,12 @@ std::optional<int> BlockBox::BeginOutOfFlowLayout(CascadeEntry* level, LayoutCon
     changed = TakePendingChange(element) != 0;
     if (LayoutBox::Layout(level, context, resume, resume_offset) == kLayoutFailed) return kLayoutFailed;
     FillSnapshot(Snapshot());
+    NoteFixedWidth(level->properties);
     return std::nullopt;
+}
+
+void BlockBox::NoteFixedWidth(const CascadedProps& props) {
+    flags_ = props.width >= 0 ? flags_ | kFixedWidth : flags_ & ~kFixedWidth;
 }
 
 int BlockBox::LayOutContentUnlessKept(CascadeEntry* level, LayoutContext* context, bool changed, bool move_floats) {

@@ -140,8 +140,8 @@ protected:
     // snapshot is begun: a pass resuming inside the element goes on in the
     // content from the box's place (its answer is returned, as is a
     // failure); otherwise changed takes the element's pending change, the
-    // box's own step runs and the snapshot keeps the last pass's place, and
-    // nothing is returned.
+    // box's own step runs, the snapshot keeps the last pass's place and the
+    // box notes whether its width is fixed, and nothing is returned.
     [[nodiscard]] std::optional<int> BeginOutOfFlowLayout(CascadeEntry* level, LayoutContext* context,
                                                           MarkupElement* resume, int resume_offset, bool& changed);
     // Their end: an unchanged content that no pass must walk is kept (the
@@ -151,6 +151,10 @@ protected:
                                               bool move_floats);
 
 private:
+    // Marks whether the box's width was given as a length (a box of its
+    // own width wants that width in its container's measure).
+    void NoteFixedWidth(const CascadedProps& props);
+
     BlockFace face_;
     std::int16_t x_ = 0;
     std::int16_t margin_left_ = 0;
