@@ -37,9 +37,13 @@ int CompilePattern(CompiledPattern& pattern, const char16_t* text, const char16_
     return 0;
 }
 
-int ExecutePattern(const CompiledPattern& pattern, const char16_t* text, int length, int start,
-                   int*& results, const MatchLimits& limits) {
-    results = nullptr;
+namespace {
+
+// Searches as ExecutePattern does; on a match the pairs go to the block
+// `room()` answers.
+template <typename Room>
+int SearchPattern(const CompiledPattern& pattern, const char16_t* text, int length, int start,
+                  const MatchLimits& limits, Room room) {
     if (!pattern.root || start < 0) return 0;
     const RequiredText& required = pattern.required;
     const int first_run = required.FindFrom(text, start, length);
@@ -67,7 +71,7 @@ int ExecutePattern(const CompiledPattern& pattern, const char16_t* text, int len
         if (state.result_position < 0) continue;
 
         const int pairs = pattern.group_count + 1;
-        int* found = static_cast<int*>(AllocateOrThrow(sizeof(int) * 2 * pairs));
+        int* found = room();
         found[0] = position;
         found[1] = state.result_position - 1;
         for (int i = 2; i < 2 * pairs; ++i) found[i] = -2;  // not seen yet
@@ -81,10 +85,25 @@ int ExecutePattern(const CompiledPattern& pattern, const char16_t* text, int len
         for (int i = 2; i < 2 * pairs; ++i) {
             if (found[i] == -2) found[i] = -1;
         }
-        results = found;
         return pairs;
     }
     return 0;
+}
+
+}  // namespace
+
+int ExecutePattern(const CompiledPattern& pattern, const char16_t* text, int length, int start,
+                   int*& results, const MatchLimits& limits) {
+    results = nullptr;
+    return SearchPattern(pattern, text, length, start, limits, [&pattern, &results] {
+        results = static_cast<int*>(AllocateOrThrow(sizeof(int) * 2 * static_cast<size_t>(pattern.group_count + 1)));
+        return results;
+    });
+}
+
+int ExecutePatternInto(const CompiledPattern& pattern, const char16_t* text, int length, int start, int* results,
+                       const MatchLimits& limits) {
+    return SearchPattern(pattern, text, length, start, limits, [results] { return results; });
 }
 
 void FreePattern(CompiledPattern& pattern) {

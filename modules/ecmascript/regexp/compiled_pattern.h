@@ -43,6 +43,12 @@ void InitPattern(CompiledPattern& pattern);
 int ExecutePattern(const CompiledPattern& pattern, const char16_t* text, int length, int start,
                    int*& results, const MatchLimits& limits = MatchLimits());
 
+// As ExecutePattern, with the pairs written into the caller's `results`,
+// which has room for groupCount + 1 pairs (and is left as it was when
+// there is no match).
+int ExecutePatternInto(const CompiledPattern& pattern, const char16_t* text, int length, int start, int* results,
+                       const MatchLimits& limits = MatchLimits());
+
 // Frees the tree with everything the compile allocated.
 void FreePattern(CompiledPattern& pattern);
 

@@ -170,11 +170,10 @@ int RegExpCompile(RegExpObject* object, StringValue* pattern, StringValue* flags
     return 1;
 }
 
-int RegExpSearchFrom(RegExpObject* object, StringValue* text, int offset, int start, int*& results) {
-    results = nullptr;
+int RegExpSearchFrom(RegExpObject* object, StringValue* text, int offset, int start, MatchPairs& results) {
     const int length = static_cast<int>(text->length) - offset;
     if (start < 0 || start > length || !object->pattern) return 0;
-    return ExecutePattern(*object->pattern, StringChars(text) + offset, length, start, results);
+    return ExecutePatternInto(*object->pattern, StringChars(text) + offset, length, start, results.Data());
 }
 
 void RegExpKeepGroups(StringValue* text, int offset, const int* results, int pairs, StringValue* const* made,
@@ -188,39 +187,34 @@ void RegExpKeepGroups(StringValue* text, int offset, const int* results, int pai
     context->SetRegExpGroups(groups);
 }
 
-int RegExpMatchAt(RegExpObject* object, StringValue* text, int offset, int*& results) {
+int RegExpMatchAt(RegExpObject* object, StringValue* text, int offset, MatchPairs& results) {
     const int32_t start = RegExpIsGlobal(object) ? ReadLastIndex(object) : 0;
     const int pairs = RegExpSearchFrom(object, text, offset, start, results);
     if (pairs == 0) {
         RegExpSetLastIndex(object, 0);
         return 0;
     }
-    if (RegExpIsGlobal(object)) RegExpSetLastIndex(object, results[1] + 1);
+    if (RegExpIsGlobal(object)) RegExpSetLastIndex(object, results.Data()[1] + 1);
     return pairs;
 }
 
 int RegExpExecCaptures(RegExpObject* object, StringValue* text, int offset, int wanted, RegExpCaptures* out) {
-    int* results;
-    int pairs = RegExpMatchAt(object, text, offset, results);
+    MatchPairs pairs_of_match(object);
+    const int pairs = RegExpMatchAt(object, text, offset, pairs_of_match);
     if (pairs == 0) return 0;
-    try {
-        if (out) {
-            out->match_start = results[0];
-            out->match_length = results[1] - results[0] + 1;
-            out->count = wanted < pairs ? wanted : pairs;
-            for (int i = 0; i < out->count; ++i) {
-                if (out->strings) out->strings[i] = PairText(text, offset, results + 2 * i);
-                if (out->starts) out->starts[i] = results[2 * i];
-            }
+    const int* results = pairs_of_match.Data();
+    if (out) {
+        out->match_start = results[0];
+        out->match_length = results[1] - results[0] + 1;
+        out->count = wanted < pairs ? wanted : pairs;
+        for (int i = 0; i < out->count; ++i) {
+            if (out->strings) out->strings[i] = PairText(text, offset, results + 2 * i);
+            if (out->starts) out->starts[i] = results[2 * i];
         }
-        // A group's text made for the caller above serves the statics too.
-        const bool made = out && out->strings;
-        RegExpKeepGroups(text, offset, results, pairs, made ? out->strings : nullptr, made ? out->count : 0);
-    } catch (...) {
-        Deallocate(results);
-        throw;
     }
-    Deallocate(results);
+    // A group's text made for the caller above serves the statics too.
+    const bool made = out && out->strings;
+    RegExpKeepGroups(text, offset, results, pairs, made ? out->strings : nullptr, made ? out->count : 0);
     return pairs;
 }
 

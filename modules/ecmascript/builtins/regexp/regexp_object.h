@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "core/allocation.h"
 
 #include "ecmascript/objects/script_object.h"
 #include "ecmascript/regexp/compiled_pattern.h"
@@ -54,12 +53,31 @@ RegExpObject* RegExpFromLiteral(ScriptObject* prototype, StringValue* literal);
 // Puts the number as the object's lastIndex.
 void RegExpSetLastIndex(RegExpObject* object, double value);
 
+// The pairs of a match of the object's pattern: the whole match, then
+// each group.
+inline int RegExpPairCount(const RegExpObject* object) {
+    return object->pattern ? object->pattern->group_count + 1 : 1;
+}
+
+// Room for the (start, inclusive end) pairs of a RegExp's match, whole
+// match first: on the stack for a few groups, on the heap beyond.
+class MatchPairs {
+public:
+    explicit MatchPairs(const RegExpObject* object)
+        : many_(RegExpPairCount(object) > kOnStack ? 2 * static_cast<size_t>(RegExpPairCount(object)) : 0) {}
+    int* Data() { return many_.empty() ? few_ : many_.data(); }
+
+private:
+    static constexpr int kOnStack = 10;
+    int few_[2 * kOnStack] = {};
+    std::vector<int> many_;
+};
+
 // Searches the text after `offset` from `start` (counted from `offset`) and
-// touches neither lastIndex nor $1 to $9. The number of (start, inclusive
-// end) pairs in `results` (a new block the caller frees with Deallocate;
-// positions count from `offset`), or 0 with no match or a start outside the
-// text.
-int RegExpSearchFrom(RegExpObject* object, StringValue* text, int offset, int start, int*& results);
+// touches neither lastIndex nor $1 to $9. The number of pairs, written to
+// `results` (positions count from `offset`; made for this object), or 0
+// with no match or a start outside the text.
+int RegExpSearchFrom(RegExpObject* object, StringValue* text, int offset, int start, MatchPairs& results);
 
 // Stores groups 1 to 9 of a match (its pairs as RegExpSearchFrom gives them)
 // as the RegExp constructor's $1 to $9 while a context runs. The texts of
@@ -75,36 +93,28 @@ void RegExpKeepGroups(StringValue* text, int offset, const int* results, int pai
 // number of matches.
 template <typename Visit>
 int RegExpForEachMatch(RegExpObject* object, StringValue* text, Visit visit) {
-    int* last = nullptr;
+    MatchPairs results(object);
     int last_pairs = 0;
     int matches = 0;
-    try {
-        int start = 0;
-        int* results;
-        while (const int pairs = RegExpSearchFrom(object, text, 0, start, results)) {
-            Deallocate(last);
-            last = results;
-            last_pairs = pairs;
-            ++matches;
-            visit(static_cast<const int*>(results), pairs);
-            const int length = results[1] - results[0] + 1;
-            start = results[0] + (length > 0 ? length : 1);
-        }
-        if (last) RegExpKeepGroups(text, 0, last, last_pairs, nullptr, 0);
-    } catch (...) {
-        Deallocate(last);
-        throw;
+    int start = 0;
+    // A search that finds nothing leaves the pairs of the match before.
+    while (const int pairs = RegExpSearchFrom(object, text, 0, start, results)) {
+        last_pairs = pairs;
+        ++matches;
+        const int* found = results.Data();
+        visit(found, pairs);
+        const int length = found[1] - found[0] + 1;
+        start = found[0] + (length > 0 ? length : 1);
     }
-    Deallocate(last);
+    if (matches) RegExpKeepGroups(text, 0, results.Data(), last_pairs, nullptr, 0);
     RegExpSetLastIndex(object, 0);
     return matches;
 }
 
 // Searches the text after `offset`, from lastIndex for a global object and
-// from 0 otherwise, and updates lastIndex. The number of (start, inclusive
-// end) pairs in `results` (a new block the caller frees with Deallocate;
-// positions count from `offset`), or 0 with no match.
-int RegExpMatchAt(RegExpObject* object, StringValue* text, int offset, int*& results);
+// from 0 otherwise, and updates lastIndex. The number of pairs, written to
+// `results` (positions count from `offset`), or 0 with no match.
+int RegExpMatchAt(RegExpObject* object, StringValue* text, int offset, MatchPairs& results);
 
 // What a successful search found: the whole match's start and length, and
 // for each wanted pair its text (null when the group took no part) and its
@@ -122,7 +132,7 @@ struct RegExpCaptures {
 class GroupTexts {
 public:
     explicit GroupTexts(const RegExpObject* object)
-        : wanted_(object->pattern ? object->pattern->group_count + 1 : 1),
+        : wanted_(RegExpPairCount(object)),
           many_(wanted_ > kOnStack ? static_cast<size_t>(wanted_) : 0) {}
     int Wanted() const { return wanted_; }
     StringValue** Data() { return many_.empty() ? few_ : many_.data(); }
