@@ -95,18 +95,24 @@ bool ReadAndRemember(PropertySite& entry, const uint32_t* site, ScriptObject* ob
 // The object's own property of that name when a put overwrites it as every
 // engine object's put does: writable, in an object no host backs, and not
 // an Array's length (which drops elements); null for every other. The
-// site's remembered place is tried first.
-PropertySlot PlainOwnProperty(ScriptObject* object, InternedName* name, const uint32_t* site) {
+// site's remembered place is tried first. absent tells that the object
+// lacks the name and its put is every engine object's (no Array's), which
+// then adds it.
+PropertySlot PlainOwnProperty(ScriptObject* object, InternedName* name, const uint32_t* site, bool* absent) {
     HeaderWord header = *HeaderOfCell(object);
     PropertySlot slot;
+    *absent = false;
+    const bool array = HeaderClassId(header) == static_cast<unsigned>(ClassId::kArray);
     if ((header & kHeaderHostBacked) || HeaderCellType(header) != CellType::kObject ||
-        (HeaderClassId(header) == static_cast<unsigned>(ClassId::kArray) &&
-         name == Predefined(PredefinedName::kLength))) {
+        (array && name == Predefined(PredefinedName::kLength))) {
         return {};
     }
     PropertySite& entry = SiteEntry(site);
     if (entry.site != site || entry.depth != 0 || !object->properties.FindNameAtPlace(name, entry.place, &slot)) {
-        if (!object->properties.FindName(name, &slot)) return {};
+        if (!object->properties.FindName(name, &slot)) {
+            *absent = !array;
+            return {};
+        }
         Remember(entry, site, 0, object, slot);
     }
     if (slot.Attributes() & kAttributeReadOnly) return {};
@@ -538,15 +544,17 @@ get_property: {
     VELKA_NEXT();
 }
 put_property: {
-    // A present, writable property of an object put plainly; any other
-    // put on an object by the object's own put (which may allocate: the
-    // collector sees the stack in the frame).
+    // A present, writable property of an object put plainly, an absent one
+    // added plainly where no segment must be made for it; any other put on
+    // an object by the object's own put (which may allocate: the collector
+    // sees the stack in the frame).
     if (!top[-2].IsObject() || !top[-2].AsObject()) goto step;
     ScriptObject* object = top[-2].AsObject();
     InternedName* name = NameConstant(InstructionU24(word));
-    if (PropertySlot slot = PlainOwnProperty(object, name, words + ip - 1); slot.segment) {
+    bool absent;
+    if (PropertySlot slot = PlainOwnProperty(object, name, words + ip - 1, &absent); slot.segment) {
         slot.segment->SetValue(slot.slot, top[-1]);
-    } else {
+    } else if (!absent || !object->properties.AddNameInRoot(name, top[-1])) {
         // Only an object a host backs has a restartable form of its own.
         frame_->stack_count = static_cast<uint32_t>(top - base);
         put_answer = (*HeaderOfCell(object) & kHeaderHostBacked) ? object->PutNameRestartable(name, top[-1], object, 0)

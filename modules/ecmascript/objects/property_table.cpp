@@ -224,6 +224,12 @@ int PropertyTable::ChainLength() const {
     return length;
 }
 
+void PropertyTable::StoreEntry(PropertySegment* segment, int slot, const Entry& entry) {
+    segment->attributes[slot] = entry.attributes;
+    segment->keys[slot] = entry.key;
+    segment->payloads[slot] = entry.payload;
+}
+
 void PropertyTable::AppendLinear(const Entry& entry) {
     PropertySegment* last = LastSegment(&root_);
     int slot = last->UsedSlots();
@@ -232,10 +238,17 @@ void PropertyTable::AppendLinear(const Entry& entry) {
         last = last->next;
         slot = 0;
     }
-    last->attributes[slot] = entry.attributes;
-    last->keys[slot] = entry.key;
-    last->payloads[slot] = entry.payload;
+    StoreEntry(last, slot, entry);
     if (ChainLength() > kLinearSegments) ConvertToSplit();
+}
+
+bool PropertyTable::AddNameInRoot(InternedName* name, ScriptValue value) {
+    if (IsSplit() || root_.next) return false;
+    int slot = root_.UsedSlots();
+    if (slot == kSegmentSlots) return false;
+    StoreEntry(&root_, slot, {SlotAttributes(0, value, false), reinterpret_cast<uintptr_t>(name), value.payload});
+    root_.name_filter |= NameFilterBit(name);
+    return true;
 }
 
 void PropertyTable::AddName(InternedName* name, unsigned attributes, ScriptValue value) {
@@ -266,9 +279,7 @@ void PropertyTable::AddName(InternedName* name, unsigned attributes, ScriptValue
         last->next = NewPropertySegment();
         last = last->next;
     }
-    last->attributes[slot] = entry.attributes;
-    last->keys[slot] = entry.key;
-    last->payloads[slot] = entry.payload;
+    StoreEntry(last, slot, entry);
     AppendIndexedName(index, name, last);
 }
 

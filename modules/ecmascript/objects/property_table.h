@@ -104,6 +104,11 @@ public:
     // Adding and removing may allocate segments and arrays; out of memory
     // throws before the table changes.
     void AddName(InternedName* name, unsigned attributes, ScriptValue value);
+    // AddName of a name the table lacks, with no attributes, when AddName
+    // would store it in a free slot of the root segment (a linear table of
+    // that one segment): nothing is allocated. False, and nothing changed,
+    // for any other table.
+    bool AddNameInRoot(InternedName* name, ScriptValue value);
     void InsertIndexAt(uint32_t position, uint32_t index, unsigned attributes, ScriptValue value);
     // Adds an index above every index of the table, as InsertIndexAt at
     // the end would, without searching for the position; false (nothing
@@ -169,6 +174,7 @@ private:
     int ChainLength() const;
     // Linear layout: whether the table holds the index or one above it.
     bool LinearHoldsIndexFrom(uint32_t index) const;
+    static void StoreEntry(PropertySegment* segment, int slot, const Entry& entry);
     // Stores the entry after the last one of the linear layout, converting
     // to the split layout when the chain grows too long.
     void AppendLinear(const Entry& entry);

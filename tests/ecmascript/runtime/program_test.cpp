@@ -180,6 +180,19 @@ constexpr ProgramCase kProperties[] = {
     {u"var o = {}; o.n = o.n + 1; o.n", u"NaN"},
     {u"var o = {n: 1}; o.n += 2; o['n'] *= 3; o.n", u"9"},
     {u"var o = {}; o.x", u"undefined"},
+    // Names added by puts: in the object's first four slots, past them,
+    // among indices, after a delete, beside a read-only one, on arrays and
+    // functions; each is found and enumerates where it was added.
+    {u"function P() { this.a = 1; this.b = 'b'; this.c = null; this.d = undefined; this.e = this }"
+     u"var p = new P(); var s = ''; for (var k in p) s += k; s + p.a + p.b + p.c + ('d' in p) + (p.e === p)",
+     u"abcde1bnulltruetrue"},
+    {u"var o = {}; o[0] = 'i'; o.x = 1; o[1] = 'j'; o.y = 2; o.x = 3; var s = ''; for (var k in o) s += k + o[k]; s",
+     u"0i1jx3y2"},
+    {u"var o = {}; o.x = 1; o.y = 2; delete o.x; o.z = 3; o.x = 4; var s = ''; for (var k in o) s += k + o[k]; s",
+     u"y2z3x4"},
+    {u"var a = [1, 2]; a.n = 5; a.length = 1; a.m = 6; a.length + ':' + a.n + a.m + a[1]", u"1:56undefined"},
+    {u"function f(a) {} f.k = 7; f.length = 5; var s = ''; for (var k in f) s += k; s + f.k + typeof f.prototype + f.length",
+     u"k7object1"},
 };
 
 TEST_F(ProgramTest, PropertyAccess) {
