@@ -41,7 +41,7 @@ struct PropertySite {
     uint32_t place = 0;
 };
 
-constexpr uint32_t kPropertySites = 1024;
+constexpr uint32_t kPropertySites = 4096;
 PropertySite GlobalPropertySites[kPropertySites];
 
 PropertySite& SiteEntry(const uint32_t* site) {
