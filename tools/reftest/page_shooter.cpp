@@ -163,7 +163,8 @@ void Drive::Look() {
         // Not waiting for the program's own later reflow, the page is laid
         // out now, as that reflow would (a failure shows in the picture).
         if (!options_.wait_until_idle) (void)window->Holder()->GetCurrentTopLevelDocument()->Reflow(0, 1, 0);
-        if (DrawingDevice* device = window->GetDrawingDevice()) device->RequestUpdate();
+        if (DrawingDevice* device = window->GetDrawingDevice(); device && options_.repaint_whole_page)
+            device->RequestUpdate();
         repainted_ = true;
         return;
     }

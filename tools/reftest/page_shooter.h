@@ -32,6 +32,11 @@ struct ShootOptions {
     // once, taken after its next paint, and the work still waiting is
     // dropped as the next page takes its place.
     bool wait_until_idle = true;
+    // Whether the whole page is painted once more before it is taken. Off,
+    // a page is taken once what its last layout changed has been painted:
+    // for a caller that does not look at the pictures, whose pages were
+    // painted whole as they were shown.
+    bool repaint_whole_page = true;
 };
 
 // Shows pages in one run of the browser, headless on the 480x640 screen in

@@ -45,12 +45,13 @@ constexpr char kSeparator[] = "@@";
 // Steps of the page's scripts: far more than any seed's writes take.
 constexpr std::uint64_t kStepLimit = 2'000'000;
 // How each page is shown: looked at every millisecond, laid out as soon as
-// it has loaded and taken after that paint, without waiting for its delayed
+// it has loaded and taken once what that layout changed is painted (the
+// page was painted whole as it was shown), without waiting for its delayed
 // work (the program's reflow after a load comes 200 ms later; the next page
 // cancels it and the page's timers and pending scripts, a path worth
 // exercising too); a page that never loads (a script writing without end)
 // is taken after a second.
-constexpr velka::reftest::ShootOptions kShowing{1000, 1, false};
+constexpr velka::reftest::ShootOptions kShowing{1000, 1, false, false};
 
 // The text as a script's string literal: letters, digits and spaces as
 // they are, every other unit escaped.
