@@ -106,11 +106,14 @@ bool StopsEndTagSearch(const MarkupElement* element, int token_type) {
     }
 }
 
-// The type is compared before the namespace is looked up: the ancestor
-// walks that ask this for every open element stay cheap on deep markup.
+// One switch on the type, and the namespace only for a type that bounds:
+// the ancestor walks that ask this for every open element stay cheap on
+// deep markup.
 bool IsFormattingBoundary(const MarkupElement* element) {
-    return IsOneOf(element->Type(), {kTagTable, kTagObject, kTagApplet, kTagSelect, kTagButton}) &&
-           element->IsHtml();
+    switch (element->Type()) {
+    case kTagTable: case kTagObject: case kTagApplet: case kTagSelect: case kTagButton: return element->IsHtml();
+    default: return false;
+    }
 }
 
 bool IsPreservingType(int type) { return IsOneOf(type, {kTagPre, kTagListing, kTagPlaintext, kTagXmp}); }
