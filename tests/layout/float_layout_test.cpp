@@ -285,5 +285,40 @@ TEST_F(FloatLayoutTest, AKeptBlockKeepsItsFloatsInForce) {
     EXPECT_EQ(Relayout(root), expected);
 }
 
+TEST_F(FloatLayoutTest, AnImageLaidOutAsABlockOrAFloatIsHeldByItsContainer) {
+    // An image 15 high as a block in a bordered block, as a float in a
+    // float and as a float in a block that starts a formatting context:
+    // each container ends below it, when first laid out and when laid out
+    // again after the image changed (its picture arriving). The containers
+    // stayed 6 high (their borders) and the text after ran over the image.
+    struct Case {
+        const char16_t* holder;
+        const char16_t* image;
+        // The holder's width, "" for the page's.
+        const char* holder_width;
+        const char* after;
+    };
+    const Case cases[] = {
+        {u"border:3px solid", u"display:block", "", "  P 0,21 "},
+        {u"float:left;width:100px;border:3px solid", u"float:left", "106", "  P 0,0 "},
+        {u"overflow:hidden;border:3px solid", u"float:left", "", "  P 0,21 "},
+    };
+    for (const Case& c : cases) {
+        for (int width : {240, 480}) {
+            MarkupElement* root = FloatRoot();
+            MarkupElement* image =
+                Element(kTagImg, Block(root, c.holder), std::u16string(c.image) + u";width:15px;height:15px");
+            Text(Block(root, u""), u"after");
+            std::string holder_width = *c.holder_width ? c.holder_width : std::to_string(width);
+            std::string expected = "  P 0,0 " + holder_width + "x21\n    IMG 3,3 15x15\n" + c.after;
+            std::string first = LayoutAt(root, width);
+            EXPECT_NE(first.find(expected), std::string::npos) << first;
+            image->MarkDirty(&tree_, true, true);
+            std::string again = Relayout(root);
+            EXPECT_NE(again.find(expected), std::string::npos) << again;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velka

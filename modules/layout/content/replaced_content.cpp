@@ -231,6 +231,10 @@ int ReplacedContent::Layout(CascadeEntry* level, LayoutContext* context, MarkupE
     return level->FinishElement(context, true, true) ? kLayoutDone : kLayoutFailed;
 }
 
+void ReplacedContent::UpdateBoxSize(LayoutContext* context) {
+    if (LayoutBox* owner = Owner()) owner->UpdateContainerExtent(context, 0, 0);
+}
+
 int ReplacedContent::Traverse(BoxWalker* walker, CascadeEntry* level) {
     walker->VisitReplaced(level->properties, this);
     return walker->failed ? 0 : 1;

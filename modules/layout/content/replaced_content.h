@@ -68,6 +68,10 @@ public:
     int ComputeSize(CascadeEntry* level, LayoutContext* context) override;
     // Nothing inside to lay out: the element's level is finished.
     [[nodiscard]] int Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* start, int restart) override;
+    // Once laid out as a block, a float or a positioned box, the box tells
+    // its container where it ends (as a container's content does), so that
+    // the container holds it at the size it took.
+    void UpdateBoxSize(LayoutContext* context) override;
     // The walker is offered the replaced item at its place.
     int Traverse(BoxWalker* walker, CascadeEntry* level) override;
     // An inline frame's view goes where its content box is painted, and
