@@ -20,12 +20,9 @@ namespace {
 // leaves the length as it is, so the interpreter may use the table itself.
 // Null for every other value.
 PropertyTable* PlainElements(ScriptValue value) {
-    constexpr HeaderWord kKindBits = kHeaderTypeMask | kHeaderHostBacked | kHeaderClassMask;
-    constexpr HeaderWord kPlainArray = (static_cast<HeaderWord>(CellType::kObject) << kHeaderTypeShift) |
-                                       (static_cast<HeaderWord>(ClassId::kArray) << kHeaderClassShift);
     if (!value.IsObject() || !value.AsObject()) return nullptr;
     ScriptObject* object = value.AsObject();
-    if ((*HeaderOfCell(object) & kKindBits) != kPlainArray) return nullptr;
+    if ((*HeaderOfCell(object) & kObjectKindBits) != PlainObjectKind(ClassId::kArray)) return nullptr;
     return &object->properties;
 }
 
