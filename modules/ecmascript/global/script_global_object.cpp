@@ -11,6 +11,7 @@ void ScriptGlobalObject::GcTrace() {
     for (ScriptObject* object : prototypes) GcPush(object);
     for (ScriptObject* object : constructors) GcPush(object);
     GcPush(math);
+    GcPush(replace_body);
 }
 
 ScriptGlobalObject* NewScriptGlobalObject(const char* class_name) {

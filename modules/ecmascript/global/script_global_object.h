@@ -42,6 +42,9 @@ public:
     ScriptObject* prototypes[kStandardClassCount] = {};
     ScriptObject* constructors[kStandardClassCount] = {};
     ScriptObject* math = nullptr;
+    // The script-written body of String.prototype.replace, for the calls
+    // the native function does not answer itself.
+    ScriptObject* replace_body = nullptr;
     DefinedNameList defined_names;
 };
 

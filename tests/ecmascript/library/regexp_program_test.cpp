@@ -233,20 +233,54 @@ TEST_F(RegExpLibraryTest, ReplaceEachMatchByAFunction) {
     ExpectTable(kReplaceEach, std::size(kReplaceEach));
 }
 
-// replace runs as a script function of its own; a call makes its strings,
-// its match array and the subject's wrapper, but no function object.
+// A replacement to convert runs replace's script-written body; a call
+// makes its strings, its match array and the subject's wrapper, but no
+// function object.
 TEST_F(RegExpLibraryTest, ReplaceMakesNoFunctionOnACall) {
-    ASSERT_EQ(RunSource(u"var n = 0; 'abc'.replace('b', 'x'); 'abc'.replace(/b/, 'x')"), RunStatus::kValue);
+    ASSERT_EQ(RunSource(u"var n = 0; 'abc'.replace('b', 0); 'abc'.replace(/b/, 0)"), RunStatus::kValue);
     const GcHeap& heap = EngineState().heap;
     // Bytes allocated so far: those counted at each collection and those since.
     auto allocated = [&heap] { return heap.statistics.bytes_allocated_sum + heap.bytes_in_use - heap.live_bytes; };
     const uint64_t before = allocated();
-    ASSERT_EQ(RunSource(u"for (var i = 0; i < 200; i++) n += 'abc'.replace(i % 2 ? 'b' : /b/, 'x').length; n"),
+    ASSERT_EQ(RunSource(u"for (var i = 0; i < 200; i++) n += 'abc'.replace(i % 2 ? 'b' : /b/, 0).length; n"),
               RunStatus::kValue);
     EXPECT_EQ(CompletionText(), u"600");
     // About 450 bytes a call; a function and its prototype object made on
     // each call would double that.
     EXPECT_LT((allocated() - before) / 200, 4 * sizeof(ScriptFunction));
+}
+
+// replace answers a string this with a RegExp or a string and a
+// replacement string itself (no wrapper, no match array, no call of the
+// body); any other call goes to the script-written body with the same
+// this and arguments.
+constexpr ProgramCase kReplaceCalls[] = {
+    {u"String.prototype.replace.call('1234', 2, 'x') + ':' + new String('abc').replace('b', 'x') + ':' + "
+     u"'abc'.replace('b', 5) + ':' + 'abc'.replace({toString: function () { return 'c' }}, 'd')",
+     u"1x34:axc:a5c:abd"},
+    {u"'abc'.replace('', '-') + ':' + 'abcb'.replace('b', \"[$&|$`|$'|$1]\") + ':' + 'abc'.replace('x', 'y')",
+     u"-abc:a[b|a|cb|$1]cb:abc"},
+    {u"'x1y'.replace(/(\\d)(z)?/, '<$1$2>') + RegExp.$1 + ':' + 'abc'.replace(/q/, 'x')", u"x<1>y1:abc"},
+    {u"var r = /b/; r.lastIndex = 7; 'abc'.replace(r, 'x') + r.lastIndex + 'xyz'.replace(r, '') + r.lastIndex",
+     u"axc7xyz0"},
+    // The subject's own methods are not called (they stay replaced).
+    {u"String.prototype.indexOf = String.prototype.substring = function () { return 'no' }; "
+     u"'abc'.replace('b', 'x') + 'abc'.replace(/c/, 'y')",
+     u"axcaby"},
+};
+
+TEST_F(RegExpLibraryTest, ReplaceAnswersCommonCallsItself) {
+    ExpectTable(kReplaceCalls, std::size(kReplaceCalls));
+    ASSERT_EQ(RunSource(u"var n = 0; 'abc'.replace('b', 'x'); 'abc'.replace(/b/, 'x')"), RunStatus::kValue);
+    const GcHeap& heap = EngineState().heap;
+    auto allocated = [&heap] { return heap.statistics.bytes_allocated_sum + heap.bytes_in_use - heap.live_bytes; };
+    const uint64_t before = allocated();
+    ASSERT_EQ(RunSource(u"for (var i = 0; i < 200; i++) n += 'abc'.replace(i % 2 ? 'b' : /b/, 'x').length; n"),
+              RunStatus::kValue);
+    EXPECT_EQ(CompletionText(), u"600");
+    // The result and the match's text: under 100 bytes a call; the body's
+    // call with the subject's wrapper and the match array took about 450.
+    EXPECT_LT((allocated() - before) / 200, 100u);
 }
 
 // A global replace by a text that names no piece makes no text for the

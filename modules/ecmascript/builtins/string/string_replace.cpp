@@ -1,8 +1,10 @@
 #include "ecmascript/builtins/string/string_replace.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ecmascript/builtins/array/array_object.h"
+#include "ecmascript/builtins/object/standard_class_setup.h"
 #include "ecmascript/builtins/regexp/regexp_object.h"
 #include "ecmascript/compiler/compile_driver.h"
 #include "ecmascript/embedding/source_segment.h"
@@ -13,7 +15,10 @@
 #include "ecmascript/objects/class_ids.h"
 #include "ecmascript/objects/property_attributes.h"
 #include "ecmascript/objects/scope_nodes.h"
+#include "ecmascript/regexp/unit_search.h"
 #include "ecmascript/runtime/execution_context.h"
+#include "ecmascript/runtime/runtime_error_texts.h"
+#include "ecmascript/runtime/runtime_errors.h"
 #include "ecmascript/values/name_table.h"
 #include "ecmascript/values/predefined_names.h"
 #include "ecmascript/values/primitive_conversions.h"
@@ -254,13 +259,10 @@ StringValue* Expand(StringValue* replacement, StringValue* subject, int index, u
     return AppendChars(out, chars + copied, n - copied);
 }
 
-// replaceAll(regexp, subject, replacement): the loop of a global RegExp with
-// a replacement string: the text between the matches joins each match's
-// expansion. A group's text is made only when the replacement names it.
-int ReplaceAll(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
-    auto* regexp = static_cast<RegExpObject*>(caller_frame->stack_data[0].AsObject());
-    StringValue* subject = caller_frame->stack_data[1].AsString();
-    StringValue* replacement = caller_frame->stack_data[2].AsString();
+// The loop of a global RegExp with a replacement string: the text between
+// the matches joins each match's expansion. A group's text is made only
+// when the replacement names it.
+StringValue* ReplaceAllMatches(RegExpObject* regexp, StringValue* subject, StringValue* replacement) {
     StringValue* result = nullptr;  // made at the first text to add
     int last = 0;
     auto append = [&result](const char16_t* chars, int count) {
@@ -278,9 +280,96 @@ int ReplaceAll(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
         append(StringChars(expanded), static_cast<int>(expanded->length));
         last = pairs[1] + 1;
     });
-    if (matches == 0) return Answer(own_frame, ScriptValue::String(subject));
+    if (matches == 0) return subject;
     append(StringChars(subject) + last, static_cast<int>(subject->length) - last);
-    return Answer(own_frame, ScriptValue::String(result ? result : NewStringOfLength(0)));
+    return result ? result : NewStringOfLength(0);
+}
+
+// replaceAll(regexp, subject, replacement): ReplaceAllMatches for the body.
+int ReplaceAll(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    auto* regexp = static_cast<RegExpObject*>(caller_frame->stack_data[0].AsObject());
+    StringValue* subject = caller_frame->stack_data[1].AsString();
+    StringValue* replacement = caller_frame->stack_data[2].AsString();
+    return Answer(own_frame, ScriptValue::String(ReplaceAllMatches(regexp, subject, replacement)));
+}
+
+// The subject with `length` units at `index` replaced by `inserted`, made
+// at its final length.
+StringValue* Splice(StringValue* subject, int index, int length, StringValue* inserted) {
+    const int after = index + length;
+    const int rest = static_cast<int>(subject->length) - after;
+    const int middle = static_cast<int>(inserted->length);
+    StringValue* result = NewStringOfLength(static_cast<uint32_t>(index + middle + rest));
+    char16_t* out = GetChars(result);
+    std::copy_n(StringChars(subject), index, out);
+    std::copy_n(StringChars(inserted), middle, out + index);
+    std::copy_n(StringChars(subject) + after, rest, out + index + middle);
+    return result;
+}
+
+// The first match of a RegExp without the global flag replaced by the
+// expansion of the replacement string, as the body does it through exec.
+StringValue* ReplaceFirstMatch(RegExpObject* regexp, StringValue* subject, StringValue* replacement) {
+    GroupTexts texts(regexp);
+    RegExpCaptures captures;
+    captures.strings = texts.Data();
+    if (RegExpExecCaptures(regexp, subject, 0, texts.Wanted(), &captures) == 0) return subject;
+    auto piece = [&captures](uint32_t n) {
+        return n < static_cast<uint32_t>(captures.count) ? captures.strings[n] : nullptr;
+    };
+    StringValue* expanded = Expand(replacement, subject, captures.match_start,
+                                   static_cast<uint32_t>(captures.count), piece);
+    return Splice(subject, captures.match_start, captures.match_length, expanded);
+}
+
+// The first occurrence of `search` replaced by the expansion of the
+// replacement string (the occurrence is its only piece).
+StringValue* ReplaceFirstText(StringValue* subject, StringValue* search, StringValue* replacement) {
+    const int length = static_cast<int>(search->length);
+    const int index = length == 0 ? 0
+                                  : FindUnits(StringChars(subject), 0, static_cast<int>(subject->length),
+                                              StringChars(search), length);
+    if (index < 0) return subject;
+    auto piece = [search](uint32_t n) { return n == 0 ? search : nullptr; };
+    return Splice(subject, index, length, Expand(replacement, subject, index, 1, piece));
+}
+
+// String.prototype.replace. A string this with a RegExp or a string to
+// look for and a string to put in, the common calls, is answered here;
+// any other call (a function to call, values to convert) runs the
+// script-written body with the same this and arguments.
+int StringReplace(ScriptFrame* caller_frame, ScriptFrame* own_frame, int) {
+    ExecutionContext* context = CurrentContext();
+    if (own_frame->resume != 0) {
+        context->PopThis();
+        return own_frame->status;
+    }
+    const ScriptValue self = context->CurrentThisValue();
+    const ScriptValue search = Argument(caller_frame, 0);
+    const ScriptValue replacement = Argument(caller_frame, 1);
+    if (self.IsString() && replacement.IsString()) {
+        StringValue* subject = self.AsString();
+        if (RegExpObject* regexp = AsRegExpObject(search)) {
+            if (!RegExpIsGlobal(regexp)) {
+                return Answer(own_frame, ScriptValue::String(ReplaceFirstMatch(regexp, subject, replacement.AsString())));
+            }
+            return Answer(own_frame, ScriptValue::String(ReplaceAllMatches(regexp, subject, replacement.AsString())));
+        }
+        if (search.IsString()) {
+            return Answer(own_frame,
+                          ScriptValue::String(ReplaceFirstText(subject, search.AsString(), replacement.AsString())));
+        }
+    }
+    ScriptGlobalObject* realm = AsGlobalObject(CurrentRealm());
+    if (!realm || !realm->replace_body) return ReportRuntimeError(own_frame, kTypeError, kTextNoCall);
+    for (uint32_t i = 0; i < caller_frame->stack_count; ++i) own_frame->Push(caller_frame->stack_data[i]);
+    if (self.IsString() || self.IsNumber() || self.IsBoolean()) {
+        context->PushPrimitiveThis(self);
+    } else {
+        context->PushThis(self.IsObject() ? self.AsObject() : nullptr);
+    }
+    context->PushFrame(FrameKind::kCall, realm->replace_body, 0);
+    return 1;
 }
 
 }  // namespace
@@ -324,9 +413,9 @@ void InstallStringReplace(ScriptGlobalObject* global, ScriptObject* string_proto
         code = CompileFunctionFromText(&segment, 1, parameters, 2, nullptr, false, nullptr);
     }
     ScopeNode* scope = LinkObjectNode(NewObjectNode(global, 0), helpers, 0);
-    ScriptObject* replace = NewScriptFunction(global, function_prototype, scope, code);
-    string_prototype->PutName(Predefined(PredefinedName::kReplace), ScriptValue::Object(replace), string_prototype,
-                             kAttributeDontEnum);
+    global->replace_body = NewScriptFunction(global, function_prototype, scope, code);
+    static constexpr NativeFunctionEntry kReplace[] = {{PredefinedName::kReplace, StringReplace, 2, 0}};
+    InstallNativeFunctions(string_prototype, global, kReplace, std::size(kReplace));
 }
 
 }  // namespace velka

@@ -14,9 +14,11 @@ struct StringValue;
 // in `subject`.
 StringValue* ExpandReplacement(StringValue* replacement, ScriptObject* match, StringValue* subject, int index);
 
-// Makes String.prototype.replace for the realm: a script function over a
-// private scope of native helpers (the match of a RegExp without its exec
-// property, conversions and the expansion above).
+// Makes String.prototype.replace for the realm: a native function that
+// answers a string this with a RegExp or a string and a replacement string
+// itself, and hands any other call to a script function over a private
+// scope of native helpers (the match of a RegExp without its exec
+// property, conversions and the expansion above), kept by the realm.
 void InstallStringReplace(ScriptGlobalObject* global, ScriptObject* string_prototype);
 
 }  // namespace velka
