@@ -1039,6 +1039,30 @@ TEST_F(AnonymousTableTest, AnEmptyCellBesideAColumnElementKeepsItsWidth) {
     }
 }
 
+TEST_F(AnonymousTableTest, AShrinkingBoxGrowsToTheColumnsItsInlineTableLearns) {
+    // The box shrinks to the inline table's borders and margins before the
+    // table has its column (the cell is placed in the pass after); once
+    // the empty cell's width fixes the column, the line wants the table at
+    // its widest and the box grows to it instead of squeezing the table to
+    // its borders.
+    struct Case {
+        const char* name;
+        const char16_t* style;
+    };
+    for (const Case& c : {Case{"float", u"float:left"}, Case{"absolute", u"position:absolute"}}) {
+        MarkupElement* root = Root();
+        MarkupElement* box = Element(kTagDiv, root, std::u16string(u"display:block;border:10px solid;") + c.style);
+        MarkupElement* table = Part(box, u"inline-table;border:10px solid;margin:50px;vertical-align:top");
+        Part(Part(table, u"table-row"), u"table-cell;width:96px;height:192px");
+        // 96 + 20 of borders + 100 of margins on the line, 20 of borders.
+        std::string expected = "  DIV 0,0 236x332\n    line 10,10 216/216 h312 b15\n";
+        for (int width : {240, 480}) {
+            EXPECT_EQ(BelowRoot(root, width), expected) << "at " << width << ", " << c.name;
+            EXPECT_EQ(table->GetLayoutBox()->GetWidth(), 116) << "at " << width << ", " << c.name;
+        }
+    }
+}
+
 TEST_F(AnonymousTableTest, TextAfterACaptionClosedInsideAnInlineSettles) {
     // "<table><span></caption>on": the end tag closes the CAPTION while
     // the SPAN in it goes on, so the text after it is linked out of the
@@ -1061,3 +1085,4 @@ TEST_F(AnonymousTableTest, TextAfterACaptionClosedInsideAnInlineSettles) {
 
 }  // namespace
 }  // namespace velka
+

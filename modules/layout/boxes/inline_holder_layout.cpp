@@ -183,6 +183,12 @@ int InlineHolderBox::FinishLayout(LayoutContext* context) {
     if (status != kLayoutDone) return 0;
     record->pending_inline_width += width;
     if (measured) container->AddExtraWidth(GetElement(), width - minimum, false);
+    // A table given less than its columns' widest (its container was
+    // measured before the table knew its columns) stands on an unbroken
+    // line at that widest: a shrinking container grows to it, and a cell
+    // measures it.
+    if (measured && content->GetTable() && maximum + margins > width)
+        container->GetState()->unbroken_extra += maximum + margins - width;
 
     if (IsPositioned()) {
         MoveDeviceOrigin(context, -record->relative_x, -record->relative_y);

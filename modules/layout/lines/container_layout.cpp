@@ -379,6 +379,8 @@ int ContainerContent::FinishLine(LayoutContext* context, int mode) {
                 // The lines since the last forced break or block would stand
                 // on one line without breaks.
                 if (state.paragraph_width == 0) state.paragraph_start = start;
+                state.paragraph_width += state.unbroken_extra;
+                state.unbroken_extra = 0;
                 int unbroken = state.paragraph_width + line->used_width - line->TrailingSpace();
                 unbroken_width_ = std::max(unbroken_width_, unbroken);
                 state.widest_paragraph = std::max(state.widest_paragraph, state.paragraph_start + unbroken);
@@ -389,7 +391,7 @@ int ContainerContent::FinishLine(LayoutContext* context, int mode) {
         bool first_paged_pass = context && context->PageMode() == kPageModeFirstPass;
         if (first_paged_pass && SearchBreakIfOverPage(context, entry, mode == 1) == kLayoutFailed)
             return kLayoutFailed;
-        if (mode != 0) state.paragraph_width = 0;
+        if (mode != 0) state.paragraph_width = state.unbroken_extra = 0;
         int break_after = state.pending_page_break_after;
         state.pending_page_break_after = LineLayoutState::kPageBreakAuto;
         if (first_paged_pass && !InsertPageBreak(context, break_after)) return kLayoutFailed;

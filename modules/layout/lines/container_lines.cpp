@@ -342,7 +342,7 @@ int ContainerContent::BreakLine(LayoutContext* context, MarkupElement* element) 
     }
     status = FinishLine(context, 0);
     if (status != kLayoutDone) return status;
-    state_->paragraph_width = 0;
+    state_->paragraph_width = state_->unbroken_extra = 0;
     state_->ended = 1;
     state_->last_break_flags = LineLayoutState::kBreakForbiddenAfter;
     return kLayoutDone;

@@ -71,7 +71,7 @@ void LineLayoutState::ResetForPass() {
     pending_space_width = space_pending = 0;
     deferred_width = deferred_run_width = deferred_offset = 0;
     accumulated_width = statistic_width = long_lines = short_lines = 0;
-    paragraph_width = paragraph_start = widest_paragraph = 0;
+    paragraph_width = paragraph_start = widest_paragraph = unbroken_extra = 0;
     float_left_room = float_right_room = float_width = float_left_offset = widest_float = 0;
     commit_requested = 0;
 }
