@@ -202,15 +202,20 @@ bool SweepChunk(GcChunk* chunk) {
     };
     for (uintptr_t at = chunk->first; at < chunk->end;) {
         auto* header = reinterpret_cast<HeaderWord*>(at);
-        size_t bytes = HeaderBlockBytes(*header);
-        bool live = !IsFreeBlock(*header) && (*header & (kHeaderMark | kHeaderSurviveOnce));
-        if (live) {
+        // The header is read once and written once: this loop visits every
+        // block of the heap.
+        const HeaderWord word = *header;
+        const size_t bytes = HeaderBlockBytes(word);
+        if (!IsFreeBlock(word) && (word & (kHeaderMark | kHeaderSurviveOnce))) {
+            HeaderWord cleared = word & ~kHeaderMark;
+            const CellType type = HeaderCellType(word);
             // Only a name the table still holds keeps the survive-once bit
             // while it is marked; on any other cell it buys one sweep only.
-            if (!(*header & kHeaderMark) || HeaderCellType(*header) != CellType::kLeaf) {
-                *header &= ~kHeaderSurviveOnce;
+            if (!(word & kHeaderMark) || type != CellType::kLeaf) cleared &= ~kHeaderSurviveOnce;
+            if (type == CellType::kHostTracedObject || type == CellType::kHostTracedGlobal) {
+                cleared &= ~kHeaderHostTraced;
             }
-            ClearMarkBits(header);
+            *header = cleared;
             heap.live_bytes += bytes;
             flush_run();
         } else {
