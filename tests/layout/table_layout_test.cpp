@@ -1063,6 +1063,32 @@ TEST_F(AnonymousTableTest, AShrinkingBoxGrowsToTheColumnsItsInlineTableLearns) {
     }
 }
 
+TEST_F(TableLayoutTest, AnInlineBlockInACellCountsAtItsContentsWidth) {
+    // The inline block is laid out at the whole width its cell offers
+    // before it shrinks to its content; the cell measures its line with
+    // the block at its content's width, so that the column does not grow
+    // by the words beside it at every pass. With the block alone on its
+    // line the table settles at its width too.
+    for (bool words : {true, false}) {
+        MarkupElement* root = Root();
+        MarkupElement* paragraph = Element(kTagP, Cell(Row(Body(Table(root, kTight))), u"", kBare), u"display:block");
+        if (words) Text(paragraph, u"a");
+        MarkupElement* block = Element(kTagSpan, paragraph, u"display:inline-block");
+        Text(Element(kTagSpan, block, u"display:block"), u"x");
+        Text(block, u"bcd");
+        if (words) Text(paragraph, u"e");
+        int width = words ? 50 : 30;
+        std::string expected = "  TABLE 0,0 " + std::to_string(width) + "x45\n" +
+                               "    TBODY 0 h45\n"
+                               "      TR 0 h45\n"
+                               "        TD 0 w" + std::to_string(width) + " h45 +0\n"
+                               "          P 0,0 " + std::to_string(width) + "x45\n"
+                               "            line 0,0 " + std::to_string(width) + "/" + std::to_string(width) +
+                               " h45 b40\n";
+        EXPECT_AT_BOTH_WIDTHS(root, expected);
+    }
+}
+
 TEST_F(AnonymousTableTest, TextAfterACaptionClosedInsideAnInlineSettles) {
     // "<table><span></caption>on": the end tag closes the CAPTION while
     // the SPAN in it goes on, so the text after it is linked out of the

@@ -183,11 +183,14 @@ int InlineHolderBox::FinishLayout(LayoutContext* context) {
     if (status != kLayoutDone) return 0;
     record->pending_inline_width += width;
     if (measured) container->AddExtraWidth(GetElement(), width - minimum, false);
-    // A table given less than its columns' widest (its container was
-    // measured before the table knew its columns) stands on an unbroken
-    // line at that widest: a shrinking container grows to it, and a cell
+    // On a line without breaks the holder stands at its content's widest,
+    // not at the width this pass gave it: a table narrower than its
+    // columns' widest (its container was measured before the table knew
+    // its columns), an inline block laid out at the whole width offered
+    // before it shrinks. A shrinking container grows to that line, a cell
     // measures it.
-    if (measured && content->GetTable() && maximum + margins > width)
+    const bool shrinks = props.width == CascadedProps::kAuto16 && content->CanTakeShrunkWidth(0) != 0;
+    if (measured && (shrinks || (content->GetTable() && maximum + margins > width)))
         container->GetState()->unbroken_extra += maximum + margins - width;
 
     if (IsPositioned()) {
