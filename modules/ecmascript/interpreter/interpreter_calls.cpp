@@ -161,15 +161,17 @@ bool Interpreter::ForwardsCall(NativeFunction* function, ScriptValue this_value,
     }
     if (apply && !forwarded && !ApplyCount(array, &count)) return false;
     // The this as the built-ins make it: an object as it is, a primitive's
-    // wrapper, else the global object (and the call supplies no this).
+    // wrapper, else the global object (and the call supplies no this). The
+    // global object is looked up only then: mostly the this is an object.
     ScriptValue this_argument = argument_count >= 1 ? arguments[0] : ScriptValue::Undefined();
-    ScriptObject* this_object = Global();
+    ScriptObject* this_object;
     int32_t sub_kind = 1;
     if (this_argument.IsObject()) {
         this_object = this_argument.AsObject();
     } else if (!this_argument.IsUndefined() && !this_argument.IsNull()) {
         this_object = PrimitiveToObject(Global(), this_argument);
     } else {
+        this_object = Global();
         sub_kind = 0;
     }
     ScriptFrame* continuation = context_->PushContinuation(ResumeWord(current_, ResumeMode::kCallArguments));
