@@ -1,4 +1,6 @@
+#include <iterator>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "ecmascript/embedding/engine_collection.h"
@@ -195,6 +197,88 @@ TEST_F(ObjectCollectionTest, NamesUsedAsKeysStayInterned) {
     for (int i = 0; i < 3; ++i) Collect();
     ScriptValue value;
     EXPECT_EQ(object->GetName(InternAsciiName("onlyAKey"), &value, object), GetAnswer::kFound);
+}
+
+// Every slot keeps its name and its value alive, whatever its segment
+// mixes: names and indices, cell and plain values, free slots left by a
+// removal, both table layouts. Entry k holds, by k % 4, an object, a
+// string, a number, or an internal array that holds an object.
+TEST_F(ObjectCollectionTest, EverySlotKeepsItsNameAndValueAlive) {
+    struct Case {
+        std::string keys;  // 'n' a name, 'i' an index, in insertion order
+        int removed;       // the entry removed after the first collections
+    };
+    const Case cases[] = {
+        {"iiiiiiiiiii", 4},                                 // an array's shape: segments of indices only
+        {"nnnn", 0},                                        // one full root segment
+        {"nininininini", 6},                                // three segments of both kinds
+        {"nnnnnnnniiii", 11},                               // a segment of names, one of indices
+        {"innnnnnnnnnn", 3},                                //
+        {std::string(20, 'n') + std::string(20, 'i'), 7},  // the split layout
+    };
+    for (size_t c = 0; c < std::size(cases); ++c) {
+        const Case& test_case = cases[c];
+        SCOPED_TRACE(test_case.keys);
+        GlobalFinalised = 0;
+        CountedObject* object = NewCounted();
+        root_ = object;
+        const auto entries = static_cast<int>(test_case.keys.size());
+        std::vector<ScriptValue> values;
+        auto name_of = [c](int k) { return InternAsciiName(("slot" + std::to_string(c) + "_" + std::to_string(k)).c_str()); };
+        int holding_objects = 0;
+        for (int k = 0; k < entries; ++k) {
+            ScriptValue value = ScriptValue::Number(k);
+            if (k % 4 == 0) value = ScriptValue::Object(NewCounted());
+            if (k % 4 == 1) value = ScriptValue::String(NewString(u"text"));
+            if (k % 4 == 3) {
+                PointerArray* array = NewPointerArray(1);
+                array->Items()[array->count++] = NewCounted();
+                value = ScriptValue::Internal(array);
+            }
+            holding_objects += (k % 4 == 0 || k % 4 == 3) ? 1 : 0;
+            values.push_back(value);
+            if (test_case.keys[static_cast<size_t>(k)] == 'n') {
+                object->PutName(name_of(k), value, object, 0);
+            } else {
+                object->PutIndex(static_cast<uint32_t>(k), value, object, 0);
+            }
+        }
+        auto expect_all_but = [&](int removed) {
+            for (int k = 0; k < entries; ++k) {
+                if (k == removed) continue;
+                ScriptValue value;
+                GetAnswer answer = test_case.keys[static_cast<size_t>(k)] == 'n'
+                                       ? object->GetName(name_of(k), &value, object)
+                                       : object->GetIndex(static_cast<uint32_t>(k), &value, object);
+                ASSERT_EQ(answer, GetAnswer::kFound) << k;
+                ASSERT_EQ(value.tag, values[static_cast<size_t>(k)].tag) << k;
+                ASSERT_EQ(value.payload, values[static_cast<size_t>(k)].payload) << k;
+                if (k % 4 == 1) {
+                    ASSERT_EQ(Text(value.AsString()), u"text") << k;
+                }
+                if (k % 4 == 3) {
+                    ASSERT_EQ(static_cast<PointerArray*>(value.AsPointer())->count, 1u) << k;
+                }
+            }
+        };
+        for (int round = 0; round < 2; ++round) Collect();
+        EXPECT_EQ(GlobalFinalised, 0);
+        expect_all_but(-1);
+
+        const int removed = test_case.removed;
+        if (test_case.keys[static_cast<size_t>(removed)] == 'n') {
+            ASSERT_EQ(object->DeleteName(name_of(removed)), 1);
+        } else {
+            ASSERT_EQ(object->DeleteIndex(static_cast<uint32_t>(removed)), 1);
+        }
+        Collect();
+        EXPECT_EQ(GlobalFinalised, (removed % 4 == 0 || removed % 4 == 3) ? 1 : 0);
+        expect_all_but(removed);
+
+        root_ = nullptr;
+        Collect();
+        EXPECT_EQ(GlobalFinalised, 1 + holding_objects);
+    }
 }
 
 TEST_F(ObjectCollectionTest, ADeepChainIsMarkedThroughTheStackAndAfterOverflow) {
