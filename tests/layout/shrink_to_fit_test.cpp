@@ -121,5 +121,21 @@ TEST_F(ShrinkToFitTest, AFloatOfItsOwnWidthSetsTheWidthOfTheFloatAroundIt) {
     }
 }
 
+TEST_F(ShrinkToFitTest, AFloatIsAtLeastAsWideAsItsWidestWord) {
+    // A float holding a word of 40 in a block narrower than the word takes
+    // the word's width and sticks out of the block; in a wider block it
+    // shrinks to the word. (It took the block's width, the word sticking
+    // out of the float.)
+    for (const char16_t* holder : {u"width:0", u"width:20px", u"width:100px"}) {
+        for (int width : {240, 480}) {
+            MarkupElement* root = FloatRoot();
+            Box(Box(root, holder, u""), u"float:left", u"word");
+            std::string dump = Settled(root, width);
+            EXPECT_NE(dump.find("    DIV 0,0 40x20\n      line 0,0 40/40 h20 b15\n"), std::string::npos)
+                << std::u16string(holder).size() << " at " << width << "\n" << dump;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velka

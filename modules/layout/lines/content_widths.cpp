@@ -87,7 +87,8 @@ int ShrinkToFitContainer::TakeOfferedWidth(int offered) {
         shrink_state_ = static_cast<std::uint32_t>(offered) & kWidthMask;
         shrunk_width_ = offered;
     }
-    return std::min(offered, shrunk_width_);
+    // Narrower than offered, or as wide as the content's least width.
+    return shrunk_width_;
 }
 
 void ShrinkToFitContainer::FitToContent(const CascadedProps& props, LayoutContext* context) {
@@ -110,11 +111,18 @@ void ShrinkToFitContainer::FitToContent(const CascadedProps& props, LayoutContex
         if (wanted <= shrunk_width_ || shrunk_width_ >= offered) return;
         shrunk_width_ = std::min(wanted, offered);
     } else {
-        if (wanted >= GetWidth()) return;
+        // The content's widest unbreakable piece (a word, an image) sets a
+        // least width, even beyond the width offered, but never beyond what
+        // the content wants.
+        int minimum = 0;
+        int maximum = 0;
+        (void)GetMinMaxWidths(minimum, maximum);
+        int least = std::min(ClampWidth(minimum - edges, props) + edges, wanted);
+        if (wanted >= GetWidth() && least <= GetWidth()) return;
         // Once per offered width: the page is laid out again at the width
         // the content wants.
         shrink_state_ |= kSecondPassDone;
-        shrunk_width_ = std::max(wanted, 0);
+        shrunk_width_ = std::max({std::min(wanted, GetWidth()), least, 0});
     }
     if (MarkupElement* element = OwnerElement()) element->MarkDirty(context ? context->tree : nullptr, false, false);
 }
