@@ -63,18 +63,10 @@ function(velka_test_precompiled_header)
     target_precompile_headers(velka_test_pch PRIVATE <gtest/gtest.h>)
 endfunction()
 
-# Test programs whose files still define file-local helpers under the same
-# names: a unity build (CMAKE_UNITY_BUILD) compiles them file by file. A
-# module leaves the list once its test files compile together.
-set(VELKA_TESTS_BUILT_FILE_BY_FILE platform security)
-
 function(velka_test_binary module)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     add_executable(${module}_tests ${sources})
-    if(module IN_LIST VELKA_TESTS_BUILT_FILE_BY_FILE)
-        set_target_properties(${module}_tests PROPERTIES UNITY_BUILD OFF)
-    endif()
     target_link_libraries(${module}_tests PRIVATE velka_${module} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${module}_tests PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/modules
         ${CMAKE_CURRENT_SOURCE_DIR})

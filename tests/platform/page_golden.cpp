@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kGlyphEdgeTolerance = 96;
+constexpr int kEdgeTolerance = 96;
 
 // A PNG file read as 0x00RRGGBB pixels.
 struct Picture {
@@ -82,7 +82,7 @@ bool IsEdge(const Picture& picture, int x, int y) {
     for (int y = 0; y < shot.height; ++y) {
         for (int x = 0; x < shot.width; ++x) {
             int distance = ChannelDistance(shot.At(x, y), golden.At(x, y));
-            if (distance == 0 || (distance <= kGlyphEdgeTolerance && IsEdge(golden, x, y))) continue;
+            if (distance == 0 || (distance <= kEdgeTolerance && IsEdge(golden, x, y))) continue;
             if (mismatches++ == 0) {
                 char text[96];
                 std::snprintf(text, sizeof text, "first at (%d, %d): %06X, golden %06X", x, y,

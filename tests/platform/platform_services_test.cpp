@@ -22,13 +22,10 @@
 #include "platform/system/module_strings.h"
 #include "platform/system/resource_language_table.h"
 #include "tests/clib/device_root_fixture.h"
+#include "uni_text_strings.h"
 
 namespace velka {
 namespace {
-
-std::string Narrow(const UniText& text) {
-    return host::ToUtf8(text.Text() ? text.Text() : u"");
-}
 
 // A settings file of the language-file format over a device file.
 SettingsFile* LanguageFile(const char16_t* path) {
@@ -67,7 +64,7 @@ TEST_F(PlatformServicesTest, ClipboardTextGoesBothWays) {
     UniString out;
     ASSERT_EQ(out.SetText(u"kept"), 0);
     EXPECT_EQ(clipboard.GetText(out), 0);
-    EXPECT_EQ(Narrow(out), "kept");
+    EXPECT_EQ(Utf8Of(out), "kept");
 
     EXPECT_EQ(clipboard.SetText(u"caf\u00E9 \u4E2D"), 0);
     EXPECT_TRUE(clipboard.HasText());
@@ -115,9 +112,9 @@ TEST_F(PlatformServicesTest, ResourceLanguageTableFallsBackToTheModuleStrings) {
     table.LoadFile(LanguageFile(u"\\lang.lng"));
     UniString text;
     EXPECT_EQ(table.GetString(100, text), 9);
-    EXPECT_EQ(Narrow(text), "From file");
+    EXPECT_EQ(Utf8Of(text), "From file");
     EXPECT_EQ(table.GetString(7, text), 14);
-    EXPECT_EQ(Narrow(text), "Resource seven");
+    EXPECT_EQ(Utf8Of(text), "Resource seven");
     EXPECT_EQ(table.GetString(50000, text), 0);
     EXPECT_EQ(table.GetString(8, text), 0);
     RemoveModuleStrings(kStrings);
@@ -220,9 +217,9 @@ TEST_F(LanguagePreferencesTest, HelpFolderTakesTheLanguageSubFolder) {
     Open("[User Prefs]\nLanguage File=\\de-AT.lng\n", u"\\Program");
     // At start-up an absent "Help Directory" leaves the online help; the
     // rebuild after a language change takes the program's help folder.
-    EXPECT_EQ(Narrow(store_->GetHelpFolder()), Narrow(UniText(u"%s", kProductOnlineHelp)));
+    EXPECT_EQ(Utf8Of(store_->GetHelpFolder()), Utf8Of(UniText(u"%s", kProductOnlineHelp)));
     EXPECT_EQ(store_->RebuildHelpDirectory(), 1);
-    EXPECT_EQ(Narrow(store_->GetHelpFolder()), "\\Program\\help\\de");
+    EXPECT_EQ(Utf8Of(store_->GetHelpFolder()), "\\Program\\help\\de");
 }
 
 }  // namespace

@@ -12,13 +12,10 @@
 #include "platform/system/registry.h"
 #include "platform/system/system_info.h"
 #include "tests/clib/device_root_fixture.h"
+#include "uni_text_strings.h"
 
 namespace velka {
 namespace {
-
-std::string Narrow(const UniText& text) {
-    return host::ToUtf8(text.Text() ? text.Text() : u"");
-}
 
 // Sets or clears an environment variable for one test.
 class ScopedEnvironment {
@@ -50,7 +47,7 @@ protected:
         available = 1;
         UniString server;
         info_.GetProxySettings(scheme, available, server);
-        return Narrow(server);
+        return Utf8Of(server);
     }
 
     SystemInfo info_;
@@ -112,7 +109,7 @@ TEST_F(SystemInfoTest, CleanFileNameKeepsADriveColonOnly) {
     for (const Case& c : cases) {
         UniString out;
         EXPECT_EQ(info_.CleanFileName(c.in, out), c.result);
-        EXPECT_EQ(Narrow(out), c.out);
+        EXPECT_EQ(Utf8Of(out), c.out);
     }
 }
 
@@ -201,7 +198,7 @@ TEST_F(SystemInfoTest, TimeMemoryAndFixedAnswers) {
     EXPECT_EQ(info_.GetHorizontalScrollbarHeight(), 13);
     UniString newline;
     info_.GetNewline(newline);
-    EXPECT_EQ(Narrow(newline), "\r\n");
+    EXPECT_EQ(Utf8Of(newline), "\r\n");
 }
 
 }  // namespace

@@ -12,10 +12,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -27,18 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kRunLimitMs = 60000;
-
-int Setting(const char* name, int fallback) {
-    const char* value = std::getenv(name);
-    return value ? std::atoi(value) : fallback;
-}
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::uint32_t BigEndian(const std::string& bytes, std::size_t at, std::size_t size) {
     std::uint32_t value = 0;

@@ -190,6 +190,22 @@ std::string Quoted(const std::string& text) {
     return out + "'";
 }
 
+int Setting(const char* name, int fallback) {
+    const char* value = std::getenv(name);
+    return value ? std::atoi(value) : fallback;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string GoldenFolder() {
+    return std::string(VELKA_SOURCE_DIR) + "/tests/reliability/golden";
+}
+
 bool RunsAsRoot() {
     return geteuid() == 0;
 }

@@ -101,6 +101,22 @@ std::string LauncherShellCommand(const LauncherOptions& options);
 // The text quoted for the shell.
 std::string Quoted(const std::string& text);
 
+// The integer in the environment variable, or the fallback when it is unset.
+int Setting(const char* name, int fallback);
+// The file's bytes, empty when it cannot be read.
+std::string ReadFile(const std::string& path);
+// The folder of the reliability tests' golden pictures.
+std::string GoldenFolder();
+// The Python documentation the site tests serve (scripts/setup.sh installs
+// python3-doc).
+inline constexpr char kPythonDocumentation[] = "/usr/share/doc/python3.11/html";
+// The menu command that accepts a certificate the program does not trust.
+inline constexpr char kAcceptCertificate[] = "40032";
+// The menu command that refuses it.
+inline constexpr char kRefuseCertificate[] = "40033";
+// The menu command "Reload".
+inline constexpr char kReload[] = "40037";
+
 // Whether the test runs as root (mounts and name-service changes need it).
 bool RunsAsRoot();
 // The folder of the program's data below a device root.

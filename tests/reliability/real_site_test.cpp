@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -28,18 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr char kDocumentation[] = "/usr/share/doc/python3.11/html";
-constexpr int kRunLimitMs = 90000;
-// The menu command that accepts a certificate the program does not trust.
-constexpr char kAccept[] = "40032";
-// The menu command that refuses it.
-constexpr char kRefuse[] = "40033";
-// The menu command "Reload".
-constexpr char kReload[] = "40037";
-
-std::string Golden() {
-    return std::string(VELKA_SOURCE_DIR) + "/tests/reliability/golden";
-}
+constexpr int kSiteRunLimitMs = 90000;
 
 // The quoted fields of an access-log line of NginxServer: the request line,
 // then "Connection", "TE", "Accept-Encoding", "Host", "Cookie",
@@ -61,13 +49,6 @@ std::size_t Requests(const NginxServer& server, const std::string& path) {
     return static_cast<std::size_t>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
         return line.find("\"GET " + path + " HTTP/1.1\"") != std::string::npos;
     }));
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // The text without its linked script elements (<script ... src=...>
@@ -107,9 +88,9 @@ protected:
     // port of 127.0.0.1 where nothing listens: no name is looked up and
     // nothing leaves the machine, whatever link a key reaches.
     static void SetUpTestSuite() {
-        if (!fs::exists(std::string(kDocumentation) + "/index.html")) return;
+        if (!fs::exists(std::string(kPythonDocumentation) + "/index.html")) return;
         site_ = new TemporaryFolder();
-        fs::copy(kDocumentation, site_->Path() + "/py", fs::copy_options::recursive);
+        fs::copy(kPythonDocumentation, site_->Path() + "/py", fs::copy_options::recursive);
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(site_->Path() + "/py")) {
             if (entry.path().extension() != ".html") continue;
             const std::string text = ReadFile(entry.path().string());
@@ -123,8 +104,8 @@ protected:
 
     void SetUp() override {
         if (!site_) {
-            if (std::getenv("CI")) FAIL() << kDocumentation << " is missing: scripts/setup.sh installs python3-doc";
-            GTEST_SKIP() << kDocumentation << " is missing: scripts/setup.sh installs python3-doc";
+            if (std::getenv("CI")) FAIL() << kPythonDocumentation << " is missing: scripts/setup.sh installs python3-doc";
+            GTEST_SKIP() << kPythonDocumentation << " is missing: scripts/setup.sh installs python3-doc";
         }
         ASSERT_FALSE(folder_.Path().empty());
     }
@@ -165,14 +146,14 @@ protected:
             options.keys = step.keys;
             options.menu_commands = step.menu_commands;
             options.screenshot = folder_.Path() + "/" + step.name + ".png";
-            runs.push_back(std::async(std::launch::async, [options] { return RunLauncher(options, kRunLimitMs); }));
+            runs.push_back(std::async(std::launch::async, [options] { return RunLauncher(options, kSiteRunLimitMs); }));
         }
         for (std::size_t i = 0; i < steps.size(); ++i) {
             SCOPED_TRACE(steps[i].name);
             const LauncherResult result = runs[i].get();
             EXPECT_EQ(result.status, 0) << result.output;
             if (!steps[i].golden.empty()) {
-                EXPECT_TRUE(MatchesPageGolden(folder_.Path() + "/" + steps[i].name + ".png", Golden(), steps[i].golden));
+                EXPECT_TRUE(MatchesPageGolden(folder_.Path() + "/" + steps[i].name + ".png", GoldenFolder(), steps[i].golden));
             }
         }
     }
@@ -263,7 +244,7 @@ TEST_F(RealSiteTest, TheDocumentationOverHttpsLooksAsOverHttp) {
                           certificate.Path() + "/ca.crt; }\n";
     ASSERT_TRUE(authority.Start()) << "nginx did not start";
     Run("http://127.0.0.1:" + std::to_string(authority.Port()) + "/ca.crt",
-        {{"install", {}, {kAccept}, "", "https_device"}});
+        {{"install", {}, {kAcceptCertificate}, "", "https_device"}});
     const std::string device = folder_.Path() + "/https_device";
     fs::copy(device, folder_.Path() + "/https_device_2", fs::copy_options::recursive);
 
@@ -279,8 +260,8 @@ TEST_F(RealSiteTest, TheDocumentationOverHttpsLooksAsOverHttp) {
     // (s_server sends its style sheets as text/plain, which pages do not
     // take: the pages show without their styles.)
     Run("https://localhost:" + std::to_string(port) + "/index.html",
-        {{"https_index", {}, {kRefuse}, "site_https_index", "https_device"},
-         {"https_followed", {"U", "U", "ENTER"}, {kRefuse}, "site_https_followed", "https_device_2"}});
+        {{"https_index", {}, {kRefuseCertificate}, "site_https_index", "https_device"},
+         {"https_followed", {"U", "U", "ENTER"}, {kRefuseCertificate}, "site_https_followed", "https_device_2"}});
 }
 
 }  // namespace

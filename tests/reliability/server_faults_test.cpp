@@ -68,10 +68,6 @@ int TimeLimitMs() {
     return value ? std::atoi(value) : kFaultTimeLimitMs;
 }
 
-std::string Golden() {
-    return std::string(VELKA_SOURCE_DIR) + "/tests/reliability/golden";
-}
-
 class ServerFaultsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -112,7 +108,7 @@ protected:
             const std::string part = folder_.Path() + "/" + c.name + "_part.png";
             ASSERT_TRUE(CropPicture(folder_.Path() + "/" + c.name + ".png", part, c.first, c.end))
                 << "no screenshot of " << c.url;
-            EXPECT_TRUE(MatchesPageGolden(part, Golden(), "fault_" + c.name));
+            EXPECT_TRUE(MatchesPageGolden(part, GoldenFolder(), "fault_" + c.name));
         }
     }
 

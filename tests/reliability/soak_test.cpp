@@ -11,8 +11,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "http_servers.h"
@@ -20,31 +18,17 @@
 
 namespace {
 
-// The pages of the run and the one measured first: 2 000 and 200 in the
-// full run (scripts/reliability.sh), fewer in CI.
-int Setting(const char* name, int fallback) {
-    const char* value = std::getenv(name);
-    return value ? std::atoi(value) : fallback;
-}
-
-constexpr char kDocumentation[] = "/usr/share/doc/python3.11/html";
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 TEST(SoakTest, PageAfterPageInOneProcessStaysBounded) {
+    // The pages of the run and the one measured first: 2 000 and 200 in the
+    // full run (scripts/reliability.sh), fewer in CI.
     const int pages = Setting("VELKA_SOAK_PAGES", 60);
     const int first_measured = Setting("VELKA_SOAK_FIRST_MEASURED", 20);
     ASSERT_LT(first_measured, pages);
     std::vector<std::string> arguments = {"--soak-pages", std::to_string(pages)};
-    if (std::filesystem::exists(kDocumentation)) {
-        arguments.insert(arguments.end(), {"--site", kDocumentation});
+    if (std::filesystem::exists(kPythonDocumentation)) {
+        arguments.insert(arguments.end(), {"--site", kPythonDocumentation});
     } else if (std::getenv("CI")) {
-        FAIL() << kDocumentation << " is missing: scripts/setup.sh installs python3-doc";
+        FAIL() << kPythonDocumentation << " is missing: scripts/setup.sh installs python3-doc";
     }
     FaultServer server;
     ASSERT_TRUE(server.Start(arguments)) << "the fault server did not start";

@@ -18,13 +18,7 @@
 
 namespace {
 
-constexpr int kRunLimitMs = 60000;
-// The menu command that accepts a certificate the program does not trust.
-constexpr char kAccept[] = "40032";
-
-std::string Golden() {
-    return std::string(VELKA_SOURCE_DIR) + "/tests/reliability/golden";
-}
+constexpr int kSessionRunLimitMs = 60000;
 
 class UserSessionTest : public ::testing::Test {
 protected:
@@ -52,7 +46,7 @@ protected:
             options.keys = step.keys;
             options.menu_commands = step.menu_commands;
             options.screenshot = Shot(step.name);
-            runs.push_back(std::async(std::launch::async, [options] { return RunLauncher(options, kRunLimitMs); }));
+            runs.push_back(std::async(std::launch::async, [options] { return RunLauncher(options, kSessionRunLimitMs); }));
         }
         std::vector<std::string> outputs;
         for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -60,7 +54,7 @@ protected:
             const LauncherResult result = runs[i].get();
             EXPECT_EQ(result.status, 0) << result.output;
             if (!steps[i].golden.empty()) {
-                EXPECT_TRUE(MatchesPageGolden(Shot(steps[i].name), Golden(), steps[i].golden));
+                EXPECT_TRUE(MatchesPageGolden(Shot(steps[i].name), GoldenFolder(), steps[i].golden));
             }
             outputs.push_back(result.output);
         }
@@ -122,9 +116,9 @@ TEST_F(UserSessionTest, ACertificateSwappedBetweenConnectionsIsNotTakenSilently)
     // then needs a second connection (the server closed the first).
     const std::vector<std::string> follow = {"U", "ENTER"};
     const std::vector<std::string> outputs = Run({
-        {"swapped", "https://localhost:" + std::to_string(swapping.TlsPort()) + "/link/two", follow, {kAccept}, "",
+        {"swapped", "https://localhost:" + std::to_string(swapping.TlsPort()) + "/link/two", follow, {kAcceptCertificate}, "",
          "certificate_swapped"},
-        {"steady", "https://localhost:" + std::to_string(steady.TlsPort()) + "/link/two", follow, {kAccept}},
+        {"steady", "https://localhost:" + std::to_string(steady.TlsPort()) + "/link/two", follow, {kAcceptCertificate}},
     });
     // The swapped certificate is checked anew: nobody accepts its warning,
     // so the link's request is never sent and the error names the unknown

@@ -17,8 +17,8 @@ namespace {
 using namespace velka;
 using namespace velka::testing;
 
-std::uint32_t GlobalFakeNow = 0;
-std::uint32_t FakeClock() { return GlobalFakeNow; }
+std::uint32_t GlobalCacheNow = 0;
+std::uint32_t CacheClock() { return GlobalCacheNow; }
 
 constexpr std::uint32_t At(int hours, int minutes, int seconds) {
     return static_cast<std::uint32_t>((hours * 60 + minutes) * 60 + seconds);
@@ -32,7 +32,7 @@ protected:
         ASSERT_EQ(HostRecord::Create("example.com", host_), 0);
         port_ = SslPortInfo::FindOrCreate(host_, 443);
         ASSERT_NE(port_, nullptr);
-        SetSecurityClock(FakeClock);
+        SetSecurityClock(CacheClock);
     }
     void TearDown() override {
         SetSecurityClock(nullptr);
@@ -50,17 +50,17 @@ protected:
 
 TEST_F(ClientCertificateCacheTest, AKeptCertificateLivesFiveMinutesAfterItsLastUse) {
     ASSERT_NE(Chosen(), nullptr);
-    GlobalFakeNow = At(10, 0, 0);
+    GlobalCacheNow = At(10, 0, 0);
     port_->SetClientCertificate(Chosen());
     ASSERT_TRUE(port_->HasClientCertificate());
-    GlobalFakeNow = At(10, 4, 0);
+    GlobalCacheNow = At(10, 4, 0);
     std::unique_ptr<ClientCertificateCandidate> used(port_->CopyClientCertificate());
     ASSERT_NE(used, nullptr);
     EXPECT_EQ(used->entry, Chosen());
-    GlobalFakeNow = At(10, 8, 30);
+    GlobalCacheNow = At(10, 8, 30);
     ExpireCachedClientCertificates();
     EXPECT_TRUE(port_->HasClientCertificate());
-    GlobalFakeNow = At(10, 9, 1);
+    GlobalCacheNow = At(10, 9, 1);
     ExpireCachedClientCertificates();
     EXPECT_FALSE(port_->HasClientCertificate());
     EXPECT_EQ(port_->CopyClientCertificate(), nullptr);

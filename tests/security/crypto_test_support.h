@@ -18,6 +18,8 @@ inline std::string Hex(const unsigned char* bytes, std::size_t length) {
 
 inline std::string Hex(const Bytes& bytes) { return Hex(bytes.data(), bytes.size()); }
 
+inline std::string Hex(const SslByteVector& vector) { return Hex(vector.Data(), vector.Length()); }
+
 inline Bytes Unhex(const std::string& text) {
     Bytes bytes;
     for (std::size_t i = 0; i + 1 < text.size(); i += 2)

@@ -17,8 +17,6 @@ namespace {
 using namespace velka;
 using namespace velka::testing;
 
-std::string Hex(const SslByteVector& vector) { return velka::testing::Hex(vector.Data(), vector.Length()); }
-
 // The digest of the message fed whole and cut at every byte into two calls.
 void ExpectDigestAtEveryCut(DigestAlgorithm& digest, const Bytes& message, const std::string& expected) {
     SslVector32 out;

@@ -29,41 +29,13 @@
 #include "security/setup/ssl_library.h"
 #include "security/store/certificate_list_entry.h"
 #include "security/store/security_store.h"
+#include "pkcs1_reference.h"
 #include "ssl_reference.h"
 
 namespace {
 
 using namespace velka;
 using namespace velka::testing;
-
-Bytes Of(const SslByteVector& vector) { return Bytes(vector.Data(), vector.Data() + vector.Length()); }
-
-Bytes Vector16(const Bytes& bytes) {
-    Bytes out = {static_cast<unsigned char>(bytes.size() >> 8), static_cast<unsigned char>(bytes.size())};
-    out.insert(out.end(), bytes.begin(), bytes.end());
-    return out;
-}
-
-// One PKCS #1 operation of libcrypto called directly.
-Bytes DirectRsa(EVP_PKEY* key, int (*init)(EVP_PKEY_CTX*),
-                int (*operation)(EVP_PKEY_CTX*, unsigned char*, std::size_t*, const unsigned char*, std::size_t),
-                const Bytes& input) {
-    EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_from_pkey(nullptr, key, nullptr);
-    Bytes out(512);
-    std::size_t size = out.size();
-    const bool done = context && init(context) == 1 && EVP_PKEY_CTX_set_rsa_padding(context, RSA_PKCS1_PADDING) == 1 &&
-                      operation(context, out.data(), &size, input.data(), input.size()) == 1;
-    EVP_PKEY_CTX_free(context);
-    out.resize(done ? size : 0);
-    return out;
-}
-
-Bytes Md5Sha1(const Bytes& data) {
-    Bytes out(36);
-    EVP_Digest(data.data(), data.size(), out.data(), nullptr, EVP_md5(), nullptr);
-    EVP_Digest(data.data(), data.size(), out.data() + 16, nullptr, EVP_sha1(), nullptr);
-    return out;
-}
 
 // The security store in a temporary data folder holding the fixture's root
 // as an authority, and a connection state of a suite over it.

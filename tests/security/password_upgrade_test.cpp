@@ -12,6 +12,7 @@
 #include "security/store/password_protection.h"
 #include "security/store/security_store.h"
 #include "security/store/security_store_files.h"
+#include "ssl_test_bytes.h"
 #include "transfer_fixture.h"
 
 namespace {
@@ -20,12 +21,6 @@ using namespace velka;
 using namespace velka::testing;
 
 constexpr std::uint32_t kOldVersion = 0x05040000;
-
-SslSecretVector32 Bytes(const std::string& text) {
-    SslSecretVector32 vector;
-    vector.Assign(reinterpret_cast<const unsigned char*>(text.data()), static_cast<std::uint32_t>(text.size()));
-    return vector;
-}
 
 class PasswordUpgradeTest : public TransferStoreTest {
 protected:
@@ -38,9 +33,9 @@ protected:
         secret_.Assign(std::string(kPasswordSecretSize, 'S').c_str());
         SslSecretVector32 block;
         SslSecretVector32 check;
-        ProtectWithPassword(secret_, block, check, Bytes(block_password), kPasswordCheckText);
+        ProtectWithPassword(secret_, block, check, SecretOf(block_password), kPasswordCheckText);
         SslSecretVector32 material;
-        material.Concat(Bytes(good_key ? block_password : "another password"), secret_);
+        material.Concat(SecretOf(good_key ? block_password : "another password"), secret_);
         ListHead entries;
         auto* entry = new CertificateListEntry();
         (void)entry->name.SetLatin1("key");
@@ -76,7 +71,7 @@ protected:
 
     SecurityStore* store_ = nullptr;
     SslSecretVector32 secret_;
-    const SslSecretVector32 key_ = Bytes("the DER of a private key, any bytes here");
+    const SslSecretVector32 key_ = SecretOf("the DER of a private key, any bytes here");
 };
 
 // A block made under the password narrowed to 8 bits a character is
@@ -105,14 +100,14 @@ TEST_F(PasswordUpgradeTest, ABlockUnderTheNarrowedPasswordIsConvertedToTheTypedO
             return copy;
         }();
         GlobalPasswords.assign(test.answers.begin(), test.answers.end());
-        SslSecretVector32 typed = Bytes(test.typed);
+        SslSecretVector32 typed = SecretOf(test.typed);
         ASSERT_TRUE(store_->UpgradeOldPassword(typed));
         EXPECT_TRUE(GlobalPasswords.empty());
         EXPECT_TRUE(store_->CheckPassword(typed));
         EXPECT_EQ(!SslByteVector::Equals(old_block, store_->PasswordBlock()), test.converted);
         if (test.converted) {
             EXPECT_TRUE(KeyOpens());
-            EXPECT_FALSE(store_->CheckPassword(Bytes(test.narrowed)));
+            EXPECT_FALSE(store_->CheckPassword(SecretOf(test.narrowed)));
             // The converted block reached the file.
             CertificateFileData file;
             ASSERT_TRUE(ReadCertificateFile(u"\\data\\", CertificateFileKind::kPersonal, file));
@@ -123,9 +118,9 @@ TEST_F(PasswordUpgradeTest, ABlockUnderTheNarrowedPasswordIsConvertedToTheTypedO
 
 TEST_F(PasswordUpgradeTest, ACancelledConversionLeavesTheBlock) {
     WritePersonalFile(kSecurityFilesVersion, "p\xe4ssword1");
-    SslSecretVector32 typed = Bytes("p\xc3\xb6ssword1");
+    SslSecretVector32 typed = SecretOf("p\xc3\xb6ssword1");
     EXPECT_FALSE(store_->UpgradeOldPassword(typed));
-    EXPECT_TRUE(store_->CheckPassword(Bytes("p\xe4ssword1")));
+    EXPECT_TRUE(store_->CheckPassword(SecretOf("p\xe4ssword1")));
 }
 
 // The records of a personal file of an old version are not read. A
@@ -146,7 +141,7 @@ TEST_F(PasswordUpgradeTest, APasswordCommittedOverAnOldFileIsReadBack) {
     ReleaseSecurityStore();
     ASSERT_TRUE(EnsureSecurityStore());
     ASSERT_EQ(GlobalSecurityStore()->Load(kLoadPersonal), 0);
-    EXPECT_TRUE(GlobalSecurityStore()->CheckPassword(Bytes("secret1")));
+    EXPECT_TRUE(GlobalSecurityStore()->CheckPassword(SecretOf("secret1")));
 }
 
 // A weak password must be replaced before use; when the keys cannot be
@@ -158,12 +153,12 @@ TEST_F(PasswordUpgradeTest, AFailedReplacementOfAWeakPasswordIsShownInABox) {
     EXPECT_FALSE(store_->ObtainPassword());
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_NE(boxes_[0].find("#21285"), std::string::npos);
-    EXPECT_TRUE(store_->CheckPassword(Bytes("weak")));
+    EXPECT_TRUE(store_->CheckPassword(SecretOf("weak")));
 }
 
 TEST_F(PasswordUpgradeTest, MailSecretsOpenOnlyUnderTheirPassword) {
-    const SslSecretVector32 secret = Bytes("the mail account's password");
-    const SslSecretVector32 password = Bytes("mail pass");
+    const SslSecretVector32 secret = SecretOf("the mail account's password");
+    const SslSecretVector32 password = SecretOf("mail pass");
     SslSecretVector32 buffer;
     ASSERT_TRUE(ProtectMailPassword(secret, &password, buffer));
     // The check value and the ciphertext, each after its length.
@@ -174,7 +169,7 @@ TEST_F(PasswordUpgradeTest, MailSecretsOpenOnlyUnderTheirPassword) {
     ASSERT_TRUE(UnprotectMailPassword(buffer, &password, opened));
     EXPECT_TRUE(SslByteVector::Equals(opened, secret));
 
-    const SslSecretVector32 wrong = Bytes("mail pasS");
+    const SslSecretVector32 wrong = SecretOf("mail pasS");
     EXPECT_FALSE(UnprotectMailPassword(buffer, &wrong, opened));
     EXPECT_EQ(opened.Length(), 0u);
     // Another purpose's check text does not verify either.

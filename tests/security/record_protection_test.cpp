@@ -25,8 +25,6 @@ namespace {
 using namespace velka;
 using namespace velka::testing;
 
-Bytes Of(const SslByteVector& vector) { return Bytes(vector.Data(), vector.Data() + vector.Length()); }
-
 // A plaintext record of the type with the data.
 std::unique_ptr<SslRecord> Plaintext(int type, const Bytes& data, const SslProtocolVersion& version) {
     auto record = std::make_unique<Ssl3Record>();

@@ -68,10 +68,6 @@ inline Bytes FromHex(const std::string& hex) {
     return bytes;
 }
 
-inline Bytes Of(const SslByteVector& vector) {
-    return Bytes(vector.Data(), vector.Data() + vector.Length());
-}
-
 // The value of a key in one JSON line of the peer's log: a string without
 // its quotes, or the literal as written.
 inline std::string Field(const std::string& line, const std::string& key) {
@@ -202,7 +198,7 @@ protected:
         if (std::ifstream(base + ".der").good()) return base;
         int status = -1;
         const std::string output =
-            RunCommand("openssl req -x509 -newkey rsa:" + std::to_string(bits) + " -nodes -keyout '" + base +
+            ::RunCommand("openssl req -x509 -newkey rsa:" + std::to_string(bits) + " -nodes -keyout '" + base +
                            ".key' -out '" + base + ".pem' -days 30 -subj /CN=localhost 2>&1 && openssl x509 -in '" +
                            base + ".pem' -outform DER -out '" + base + ".der' 2>&1",
                        status);
@@ -262,7 +258,7 @@ protected:
     std::string StoreAnnsCertificate() {
         int status = -1;
         const std::string base = folder_.Path() + "/ann";
-        const std::string output = RunCommand(
+        const std::string output = ::RunCommand(
             "openssl req -x509 -newkey rsa:1024 -nodes -keyout '" + base + ".pem' -out '" + base +
                 ".crt' -days 30 -subj /CN=Ann 2>&1 && openssl x509 -in '" + base + ".crt' -outform DER -out '" + base +
                 ".der' && openssl pkcs8 -topk8 -nocrypt -in '" + base + ".pem' -outform DER -out '" + base +

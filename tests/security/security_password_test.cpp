@@ -17,16 +17,12 @@
 #include "security/store/password_protection.h"
 #include "security/store/security_store.h"
 #include "security/store/security_store_files.h"
+#include "ssl_test_bytes.h"
 
 namespace {
 
 using namespace velka;
-
-SslSecretVector32 Bytes(const std::string& text) {
-    SslSecretVector32 vector;
-    vector.Assign(reinterpret_cast<const unsigned char*>(text.data()), static_cast<std::uint32_t>(text.size()));
-    return vector;
-}
+using velka::testing::SecretOf;
 
 // The prompt of the tests: answers from a queue, cancels when it is empty,
 // and records which texts were shown.
@@ -42,8 +38,8 @@ bool AnswerPrompt(int text_id, SslByteVector& password) {
     return true;
 }
 
-std::uint32_t GlobalFakeNow = 1000000;
-std::uint32_t FakeClock() { return GlobalFakeNow; }
+std::uint32_t GlobalPasswordNow = 1000000;
+std::uint32_t PasswordClock() { return GlobalPasswordNow; }
 
 TEST(SecurityPassword, StrengthFollowsTheRule) {
     struct Case {
@@ -54,27 +50,27 @@ TEST(SecurityPassword, StrengthFollowsTheRule) {
         {"ab1de", false},   {"abcdef", false},       {"abcde1", true},  {"123456", false},
         {"12345\xC4\x80", true}, {"12345\xC3\xA9", true}, {"", false},      {"\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9\xC3\xA9", false},
     };
-    for (const Case& test : cases) EXPECT_EQ(IsStrongPassword(Bytes(test.password)), test.strong) << test.password;
+    for (const Case& test : cases) EXPECT_EQ(IsStrongPassword(SecretOf(test.password)), test.strong) << test.password;
 }
 
 TEST(SecurityPassword, ProtectionVerifiesOnlyWithItsKeyAndText) {
     ASSERT_TRUE(EnsureSslLibrary());
-    const SslSecretVector32 secret = Bytes("the private key bytes, any length at all");
+    const SslSecretVector32 secret = SecretOf("the private key bytes, any length at all");
     SslSecretVector32 sealed;
     SslVector16 check;
-    ProtectWithPassword(secret, sealed, check, Bytes("material"), kKeyCheckText);
+    ProtectWithPassword(secret, sealed, check, SecretOf("material"), kKeyCheckText);
     ASSERT_EQ(check.Length(), 8u);
     EXPECT_EQ(sealed.Length() % 8, 0u);
     SslSecretVector32 opened;
-    EXPECT_EQ(UnprotectWithPassword(sealed, check, opened, Bytes("material"), kKeyCheckText),
+    EXPECT_EQ(UnprotectWithPassword(sealed, check, opened, SecretOf("material"), kKeyCheckText),
               UnprotectResult::kVerified);
     EXPECT_TRUE(SslByteVector::Equals(opened, secret));
-    EXPECT_EQ(UnprotectWithPassword(sealed, check, opened, Bytes("materiaL"), kKeyCheckText),
+    EXPECT_EQ(UnprotectWithPassword(sealed, check, opened, SecretOf("materiaL"), kKeyCheckText),
               UnprotectResult::kNotVerified);
-    EXPECT_EQ(UnprotectWithPassword(sealed, check, opened, Bytes("material"), kPasswordCheckText),
+    EXPECT_EQ(UnprotectWithPassword(sealed, check, opened, SecretOf("material"), kPasswordCheckText),
               UnprotectResult::kNotVerified);
     ShutdownSslLibrary();
-    EXPECT_EQ(UnprotectWithPassword(sealed, check, opened, Bytes("material"), kKeyCheckText),
+    EXPECT_EQ(UnprotectWithPassword(sealed, check, opened, SecretOf("material"), kKeyCheckText),
               UnprotectResult::kNoCipher);
 }
 
@@ -89,7 +85,7 @@ protected:
         CreateFolderTable();
         GetFolder(kFolderData)->SetPath(u"\\data\\");
         SetPasswordPrompt(AnswerPrompt);
-        SetSecurityClock(FakeClock);
+        SetSecurityClock(PasswordClock);
         GlobalAnswers.clear();
         GlobalPrompts.clear();
         ASSERT_TRUE(EnsureSecurityStore());
@@ -115,7 +111,7 @@ protected:
     // Stores the suite's key, creating the password "secret1".
     void StoreKey() {
         GlobalAnswers = {"secret1", "secret1"};
-        const SslSecretVector32 identifier = Bytes("twenty bytes of id..");
+        const SslSecretVector32 identifier = SecretOf("twenty bytes of id..");
         ASSERT_EQ(store_->AddPrivateKey(StoredKeyType::kRsa, 1024, key_der_, identifier, u"example.com"), 1);
         ASSERT_TRUE(store_->HasPassword());
         GlobalPrompts.clear();
@@ -137,13 +133,13 @@ protected:
 
 TEST_F(SecurityPasswordStoreTest, TheFirstKeyCreatesThePassword) {
     GlobalAnswers = {"weak", "secret1", "secret1"};
-    const SslSecretVector32 identifier = Bytes("twenty bytes of id..");
+    const SslSecretVector32 identifier = SecretOf("twenty bytes of id..");
     ASSERT_EQ(store_->AddPrivateKey(StoredKeyType::kRsa, 1024, key_der_, identifier, u"example.com"), 1);
     // The weak entry was asked for again, then confirmed.
     EXPECT_EQ(GlobalPrompts,
               (std::vector<int>{kPromptFirstPassword, kPromptFirstPassword, kPromptConfirmPassword}));
-    EXPECT_TRUE(store_->CheckPassword(Bytes("secret1")));
-    EXPECT_FALSE(store_->CheckPassword(Bytes("secret2")));
+    EXPECT_TRUE(store_->CheckPassword(SecretOf("secret1")));
+    EXPECT_FALSE(store_->CheckPassword(SecretOf("secret2")));
     CertificateListEntry* entry = store_->GetEntry(true, 0);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->key_check.Length(), 8u);
@@ -173,11 +169,11 @@ TEST_F(SecurityPasswordStoreTest, PolicyOneAsksAtEveryUse) {
 TEST_F(SecurityPasswordStoreTest, PolicyTwoForgetsAfterTheLifetime) {
     store_->SetPasswordPolicy(2);
     StoreKey();
-    GlobalFakeNow += 4 * 60;
+    GlobalPasswordNow += 4 * 60;
     store_->ExpireCachedPassword();
     EXPECT_TRUE(UseKey());
     EXPECT_TRUE(GlobalPrompts.empty());
-    GlobalFakeNow += 6 * 60;
+    GlobalPasswordNow += 6 * 60;
     store_->ExpireCachedPassword();
     GlobalAnswers = {"secret1"};
     EXPECT_TRUE(UseKey());
@@ -193,12 +189,12 @@ TEST_F(SecurityPasswordStoreTest, AChangeEncryptsEveryKeyAgain) {
         copy.CopyFrom(entry->encrypted_key);
         return copy;
     }();
-    EXPECT_FALSE(store_->ChangePassword(Bytes("wrong12"), Bytes("another2")));
-    EXPECT_FALSE(store_->ChangePassword(Bytes("secret1"), Bytes("short")));
-    ASSERT_TRUE(store_->ChangePassword(Bytes("secret1"), Bytes("another2")));
+    EXPECT_FALSE(store_->ChangePassword(SecretOf("wrong12"), SecretOf("another2")));
+    EXPECT_FALSE(store_->ChangePassword(SecretOf("secret1"), SecretOf("short")));
+    ASSERT_TRUE(store_->ChangePassword(SecretOf("secret1"), SecretOf("another2")));
     EXPECT_FALSE(SslByteVector::Equals(old_key, entry->encrypted_key));
-    EXPECT_TRUE(store_->CheckPassword(Bytes("another2")));
-    EXPECT_FALSE(store_->CheckPassword(Bytes("secret1")));
+    EXPECT_TRUE(store_->CheckPassword(SecretOf("another2")));
+    EXPECT_FALSE(store_->CheckPassword(SecretOf("secret1")));
     store_->SetPasswordPolicy(1);
     store_->ExpireCachedPassword();
     GlobalAnswers = {"another2"};

@@ -20,7 +20,7 @@ namespace {
 using namespace velka;
 using namespace velka::testing;
 
-constexpr char16_t kFolder[] = u"\\data\\";
+constexpr char16_t kStoreFolder[] = u"\\data\\";
 
 // A device root with the data folder "\data\" and no global store.
 class SecurityStoreTest : public CertificateFixture {
@@ -33,7 +33,7 @@ protected:
         std::filesystem::create_directories(root_ / "data");
         host::SetDeviceRoot(root_.string());
         CreateFolderTable();
-        GetFolder(kFolderData)->SetPath(kFolder);
+        GetFolder(kFolderData)->SetPath(kStoreFolder);
     }
     void TearDown() override {
         ReleaseSecurityStore();
@@ -85,11 +85,11 @@ TEST_F(SecurityStoreTest, AFirstLoadWritesTheDefaults) {
     for (const char* name : {"vkssl6.dat", "vkcert6.dat", "vkcacrt6.dat"})
         EXPECT_TRUE(std::filesystem::exists(root_ / "data" / name)) << name;
     SecuritySettingsData settings;
-    ASSERT_TRUE(ReadSettingsFile(kFolder, settings));
+    ASSERT_TRUE(ReadSettingsFile(kStoreFolder, settings));
     EXPECT_EQ(settings.password_policy, 1);
     EXPECT_EQ(Codes(settings.enabled_suites), "0035 002f 0005 0004 000a ");
     CertificateFileData personal;
-    ASSERT_TRUE(ReadCertificateFile(kFolder, CertificateFileKind::kPersonal, personal));
+    ASSERT_TRUE(ReadCertificateFile(kStoreFolder, CertificateFileKind::kPersonal, personal));
     EXPECT_FALSE(personal.password_taken);
     EXPECT_EQ(personal.entries.Count(), 0);
 }
@@ -111,7 +111,7 @@ TEST_F(SecurityStoreTest, CipherChoicesAreOfferedOnlyWhenAvailable) {
     ASSERT_TRUE(CommitSecurityStore(*copy));
     copy->Release();
     SecuritySettingsData settings;
-    ASSERT_TRUE(ReadSettingsFile(kFolder, settings));
+    ASSERT_TRUE(ReadSettingsFile(kStoreFolder, settings));
     EXPECT_EQ(Codes(settings.enabled_suites), "000a 002f ");
 }
 
@@ -153,12 +153,12 @@ TEST_F(SecurityStoreTest, TwoWorkingCopiesBothReachTheFiles) {
     importing->Release();
 
     CertificateFileData authorities;
-    ASSERT_TRUE(ReadCertificateFile(kFolder, CertificateFileKind::kAuthority, authorities));
+    ASSERT_TRUE(ReadCertificateFile(kStoreFolder, CertificateFileKind::kAuthority, authorities));
     ASSERT_EQ(authorities.entries.Count(), kRoot + 1);
     EXPECT_EQ(std::u16string(static_cast<CertificateListEntry*>(authorities.entries.Last())->name.Text()),
               u"intermediate.der");
     CertificateFileData personal;
-    ASSERT_TRUE(ReadCertificateFile(kFolder, CertificateFileKind::kPersonal, personal));
+    ASSERT_TRUE(ReadCertificateFile(kStoreFolder, CertificateFileKind::kPersonal, personal));
     ASSERT_EQ(personal.entries.Count(), 1);
     EXPECT_EQ(std::u16string(static_cast<CertificateListEntry*>(personal.entries.First())->name.Text()), u"My key");
 

@@ -28,18 +28,10 @@ namespace {
 using namespace velka;
 using namespace velka::testing;
 
-Bytes Of(const SslByteVector& vector) { return Bytes(vector.Data(), vector.Data() + vector.Length()); }
-
 Bytes Md5(const Bytes& input) {
     Bytes out(16);
     unsigned int size = 0;
     EVP_Digest(input.data(), input.size(), out.data(), &size, EVP_md5(), nullptr);
-    return out;
-}
-
-Bytes Concat(std::initializer_list<Bytes> parts) {
-    Bytes out;
-    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "security/objects/ssl_byte_vector.h"
 #include "security/objects/ssl_loadable_record.h"
 
 namespace velka::testing {
@@ -38,5 +40,25 @@ inline std::size_t FeedInPieces(SslLoadableRecord& record, const Bytes& bytes, c
 }
 
 inline Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+inline Bytes Of(const SslByteVector& vector) { return Bytes(vector.Data(), vector.Data() + vector.Length()); }
+
+// The text's bytes as a secret (a password, a key's material).
+inline SslSecretVector32 SecretOf(const std::string& text) {
+    SslSecretVector32 vector;
+    vector.Assign(reinterpret_cast<const unsigned char*>(text.data()), static_cast<std::uint32_t>(text.size()));
+    return vector;
+}
+
+inline Bytes Concat(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& part : parts) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+
+// The bytes behind their length in two bytes, most significant first.
+inline Bytes Vector16(const Bytes& bytes) {
+    return Concat({{static_cast<unsigned char>(bytes.size() >> 8), static_cast<unsigned char>(bytes.size())}, bytes});
+}
 
 }  // namespace velka::testing

@@ -26,8 +26,6 @@ namespace {
 using namespace velka;
 using namespace velka::testing;
 
-Bytes Of(const SslByteVector& vector) { return Bytes(vector.Data(), vector.Data() + vector.Length()); }
-
 void Put(SslByteVector& vector, const Bytes& bytes) {
     vector.Assign(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
 }

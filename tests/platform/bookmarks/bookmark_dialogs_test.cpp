@@ -16,6 +16,7 @@
 #include "platform/host/window_messages.h"
 #include "platform/windows/menu_commands_list.h"
 #include "tests/host/golden_image.h"
+#include "uni_text_strings.h"
 #include "windows/window_fixture.h"
 
 namespace {
@@ -23,10 +24,6 @@ namespace {
 using velka::BookmarkFolder;
 using velka::BookmarkItem;
 using Step = DialogStep;
-
-std::u16string Text(const velka::UniText& text) {
-    return text.Text() ? text.Text() : u"";
-}
 
 class BookmarkDialogTest : public WindowTest {
 protected:
@@ -184,9 +181,9 @@ TEST_F(BookmarkDialogTest, ManagingBookmarksCreatesEditsMovesAndDeletes) {
         },
     });
     ASSERT_EQ(dialog.Run(nullptr), velka::kRunAccepted);
-    EXPECT_EQ(Text(dialog.ChosenAddress()), u"http://example.com/");
+    EXPECT_EQ(CharactersOf(dialog.ChosenAddress()), u"http://example.com/");
     ASSERT_EQ(news_->GetChildCount(), 2);
-    EXPECT_EQ(Text(news_->GetChild(1)->GetName()), u"Example moved");
+    EXPECT_EQ(CharactersOf(news_->GetChild(1)->GetName()), u"Example moved");
     EXPECT_EQ(velka::GlobalBookmarkManager->GetChildCount(), 4);  // News, Velka home, Zed, Archive
 }
 
@@ -226,7 +223,7 @@ TEST_F(BookmarkDialogTest, DeletingTheFolderAboveFromInsideShowsTheLevelAboveIt)
         },
     });
     ASSERT_EQ(dialog.Run(nullptr), velka::kRunAccepted);
-    EXPECT_EQ(Text(dialog.ChosenAddress()), u"");
+    EXPECT_EQ(CharactersOf(dialog.ChosenAddress()), u"");
     EXPECT_EQ(velka::GlobalBookmarkManager->GetChildCount(), 2);
 }
 

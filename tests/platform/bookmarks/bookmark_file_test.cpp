@@ -8,6 +8,7 @@
 #include "platform/bookmarks/bookmark_tree_walker.h"
 #include "platform/host/utf16.h"
 #include "platform_fixture.h"
+#include "uni_text_strings.h"
 
 namespace {
 
@@ -15,10 +16,6 @@ using velka::Bookmark;
 using velka::BookmarkFolder;
 using velka::BookmarkItem;
 using velka::BookmarkManager;
-
-std::u16string Text(const velka::UniText& text) {
-    return text.Text() ? text.Text() : u"";
-}
 
 // A bookmarks folder on the test's device root.
 class BookmarkFileTest : public PlatformTest {
@@ -90,31 +87,31 @@ TEST_F(BookmarkFileTest, ATreeWithNestedFoldersAndEveryFieldSurvivesARestart) {
     ASSERT_EQ(manager->GetChildCount(), 3);
     BookmarkItem* news = manager->GetChild(0);
     ASSERT_TRUE(news->IsFolder());
-    EXPECT_EQ(Text(news->GetName()), u"Nachrichten – Größe");
+    EXPECT_EQ(CharactersOf(news->GetName()), u"Nachrichten – Größe");
     ASSERT_EQ(news->GetChildCount(), 2);
     BookmarkItem* inner = news->GetChild(0);
-    EXPECT_EQ(Text(inner->GetName()), u"日本語");
+    EXPECT_EQ(CharactersOf(inner->GetName()), u"日本語");
     BookmarkItem* deep = inner->GetChild(0);
-    EXPECT_EQ(Text(deep->GetName()), u"Tōkyō");
-    EXPECT_EQ(Text(deep->GetUrl()), u"http://example.jp/");
-    EXPECT_EQ(Text(deep->GetShortName()), u"tk");
-    EXPECT_EQ(Text(deep->GetDescription()), u"Описание");
+    EXPECT_EQ(CharactersOf(deep->GetName()), u"Tōkyō");
+    EXPECT_EQ(CharactersOf(deep->GetUrl()), u"http://example.jp/");
+    EXPECT_EQ(CharactersOf(deep->GetShortName()), u"tk");
+    EXPECT_EQ(CharactersOf(deep->GetDescription()), u"Описание");
     EXPECT_EQ(deep->CreationTime(), 1234567890);
-    EXPECT_EQ(Text(news->GetChild(1)->GetName()), u"=starts with equals");
+    EXPECT_EQ(CharactersOf(news->GetChild(1)->GetName()), u"=starts with equals");
     BookmarkItem* top = manager->GetChild(1);
     EXPECT_FALSE(top->IsFolder());
-    EXPECT_EQ(Text(top->GetUrl()), u"");
+    EXPECT_EQ(CharactersOf(top->GetUrl()), u"");
     EXPECT_TRUE(manager->GetChild(2)->IsFolder());
     EXPECT_EQ(manager->GetChild(2)->GetChildCount(), 0);
     // Ids are new ones, never read back.
     EXPECT_GT(news->Id(), saved_id);
     velka::UniString path;
     ASSERT_EQ(deep->GetFolderPath(path), 0);
-    EXPECT_EQ(Text(path), u"Nachrichten – Größe/日本語");
+    EXPECT_EQ(CharactersOf(path), u"Nachrichten – Größe/日本語");
     ASSERT_EQ(inner->GetFolderPath(path), 0);
-    EXPECT_EQ(Text(path), u"Nachrichten – Größe/日本語");
+    EXPECT_EQ(CharactersOf(path), u"Nachrichten – Größe/日本語");
     ASSERT_EQ(manager->GetFolderPath(path), 0);
-    EXPECT_EQ(Text(path), u"");
+    EXPECT_EQ(CharactersOf(path), u"");
 }
 
 TEST_F(BookmarkFileTest, FilesOfOtherWritersAndOldEncodingsReadTheSame) {
@@ -139,7 +136,7 @@ TEST_F(BookmarkFileTest, FilesOfOtherWritersAndOldEncodingsReadTheSame) {
         auto manager = Manager();
         EXPECT_EQ(manager->Load(), 0);
         ASSERT_EQ(manager->GetChildCount(), 1);
-        EXPECT_EQ(Text(manager->GetChild(0)->GetName()), test.name);
+        EXPECT_EQ(CharactersOf(manager->GetChild(0)->GetName()), test.name);
     }
 }
 
@@ -156,13 +153,13 @@ TEST_F(BookmarkFileTest, StructureLinesAndNumbersAreReadAsTheFormatSays) {
     ASSERT_EQ(manager->Load(), 0);
     ASSERT_EQ(manager->GetChildCount(), 2);
     BookmarkItem* folder = manager->GetChild(0);
-    EXPECT_EQ(Text(folder->GetName()), u"F");
+    EXPECT_EQ(CharactersOf(folder->GetName()), u"F");
     EXPECT_EQ(folder->CreationTime(), -42);
-    EXPECT_EQ(Text(folder->GetUrl()), u"");
+    EXPECT_EQ(CharactersOf(folder->GetUrl()), u"");
     ASSERT_EQ(folder->GetChildCount(), 1);
-    EXPECT_EQ(Text(folder->GetChild(0)->GetName()), u"in F");
-    EXPECT_EQ(Text(folder->GetChild(0)->GetShortName()), u"s");
-    EXPECT_EQ(Text(manager->GetChild(1)->GetName()), u"after");
+    EXPECT_EQ(CharactersOf(folder->GetChild(0)->GetName()), u"in F");
+    EXPECT_EQ(CharactersOf(folder->GetChild(0)->GetShortName()), u"s");
+    EXPECT_EQ(CharactersOf(manager->GetChild(1)->GetName()), u"after");
     EXPECT_EQ(manager->GetChild(1)->CreationTime(), 77);
 }
 
@@ -175,7 +172,7 @@ TEST_F(BookmarkFileTest, ADamagedFileLoadsWhatIsReadableAndIsKeptByTheNextSave) 
     auto manager = Manager();
     EXPECT_EQ(manager->Load(), -1);
     ASSERT_EQ(manager->GetChildCount(), 2);
-    EXPECT_EQ(Text(manager->GetChild(1)->GetUrl()), u"http://second/");
+    EXPECT_EQ(CharactersOf(manager->GetChild(1)->GetUrl()), u"http://second/");
     ASSERT_EQ(manager->Save(), 0);
     EXPECT_EQ(ReadFile("velka6.bad"), damaged);
     EXPECT_NE(ReadFile("velka6.adr").find("NAME==second"), std::string::npos);
@@ -201,7 +198,7 @@ TEST_F(BookmarkFileTest, AFailedSaveLeavesThePreviousFileAndAnInterruptedOneIsRe
     auto reader = Manager();
     ASSERT_EQ(reader->Load(), 0);
     ASSERT_EQ(reader->GetChildCount(), 1);
-    EXPECT_EQ(Text(reader->GetChild(0)->GetName()), u"kept");
+    EXPECT_EQ(CharactersOf(reader->GetChild(0)->GetName()), u"kept");
     // A stale old file beside a complete file does not stop a save.
     WriteFile("velka6.adr", previous);
     EXPECT_EQ(reader->Save(), 0);
@@ -222,7 +219,7 @@ TEST_F(BookmarkFileTest, ALineBreakInsideANameCannotAddItems) {
     auto manager = Manager();
     ASSERT_EQ(manager->Load(), 0);
     ASSERT_EQ(manager->GetChildCount(), 1);
-    EXPECT_EQ(Text(manager->GetChild(0)->GetName()), u"two #URL NAME==lines");
+    EXPECT_EQ(CharactersOf(manager->GetChild(0)->GetName()), u"two #URL NAME==lines");
 }
 
 TEST(BookmarkTreeTest, TheWalkerVisitsInPreOrderAndFoldersManageTheirChildren) {

@@ -18,15 +18,15 @@ using velka::BookmarkListView;
 using velka::ListEntry;
 
 constexpr int kListDialog = 9101;
-constexpr int kList = 1010;
+constexpr int kListViewId = 1010;
 
-const host::DialogItem kItems[] = {
-    {host::kListViewClass, u"List1", kList, 1, 1, 138, 111, host::kWsTabStop | host::kLvsReport | host::kLvsSingleSel},
+const host::DialogItem kListViewItems[] = {
+    {host::kListViewClass, u"List1", kListViewId, 1, 1, 138, 111, host::kWsTabStop | host::kLvsReport | host::kLvsSingleSel},
 };
-const host::DialogTemplate kTemplate{u"List", 140, 113, kItems, 1};
+const host::DialogTemplate kListViewTemplate{u"List", 140, 113, kListViewItems, 1};
 
-struct Page : velka::VisitedPage {
-    Page(std::u16string t, std::u16string u, std::uint32_t v) : title(std::move(t)), url(std::move(u)), visit(v) {}
+struct VisitedEntry : velka::VisitedPage {
+    VisitedEntry(std::u16string t, std::u16string u, std::uint32_t v) : title(std::move(t)), url(std::move(u)), visit(v) {}
     const char16_t* GetTitle() const override { return title.c_str(); }
     const char16_t* GetUrl() const override { return url.c_str(); }
     std::uint32_t GetLastVisit() const override { return visit; }
@@ -34,12 +34,12 @@ struct Page : velka::VisitedPage {
     std::uint32_t visit;
 };
 
-struct Pages : velka::VisitedPages {
+struct VisitedEntries : velka::VisitedPages {
     int GetItemCount() const override { return static_cast<int>(pages.size()); }
     const velka::VisitedPage* GetItem(int index) const override {
         return index >= 0 && index < GetItemCount() ? &pages[index] : nullptr;
     }
-    std::vector<Page> pages;
+    std::vector<VisitedEntry> pages;
 };
 
 // A dialog with one list view that runs the test's steps while it is open.
@@ -47,7 +47,7 @@ class ListDialog : public velka::Dialog {
 public:
     explicit ListDialog(std::function<void(ListDialog&)> steps) : Dialog(kListDialog), steps_(std::move(steps)) {}
     void OnInit(host::WParam, host::LResult&) override { steps_(*this); }
-    std::vector<std::u16string> Rows() const { return ListViewRows(host::GetDlgItem(GetWindow(), kList)); }
+    std::vector<std::u16string> Rows() const { return ListViewRows(host::GetDlgItem(GetWindow(), kListViewId)); }
 
 private:
     std::function<void(ListDialog&)> steps_;
@@ -57,7 +57,7 @@ class BookmarkListViewTest : public WindowTest {
 protected:
     void SetUp() override {
         WindowTest::SetUp();
-        velka::RegisterDialogTemplate(kListDialog, &kTemplate);
+        velka::RegisterDialogTemplate(kListDialog, &kListViewTemplate);
         velka::GlobalBookmarkManager = new velka::BookmarkManager();
         velka::GlobalBookmarkManager->SetFolder(u"\\no such folder\\");
         auto* news = new velka::BookmarkFolder();
@@ -87,7 +87,7 @@ protected:
         (void)bookmark->SetAll(name, u"", url, u"");
         (void)folder->AddChild(bookmark);
     }
-    Pages pages_;
+    VisitedEntries pages_;
 };
 
 using Rows = std::vector<std::u16string>;
@@ -95,7 +95,7 @@ using Rows = std::vector<std::u16string>;
 TEST_F(BookmarkListViewTest, TheBookmarksLevelShowsFoldersThenBookmarksByNameAndOpensFolders) {
     ListDialog dialog([](ListDialog& d) {
         BookmarkListView view;
-        ASSERT_EQ(view.Attach(d.GetWindow(), kList, velka::kListBookmarks | velka::kListBookmarksAtTop), 0);
+        ASSERT_EQ(view.Attach(d.GetWindow(), kListViewId, velka::kListBookmarks | velka::kListBookmarksAtTop), 0);
         // Names equal without regard to case keep the order they had.
         EXPECT_EQ(d.Rows(), (Rows{u"Archive", u"news", u"Alpha", u"alpha", u"zeta"}));
         EXPECT_EQ(view.GetSelectedEntry()->GetText(), u"Archive");
@@ -135,7 +135,7 @@ TEST_F(BookmarkListViewTest, TheBookmarksLevelShowsFoldersThenBookmarksByNameAnd
 TEST_F(BookmarkListViewTest, TheGoToListHasABookmarksAndAHistoryFolderWithTheNewestPageFirst) {
     ListDialog dialog([](ListDialog& d) {
         BookmarkListView view;
-        ASSERT_EQ(view.Attach(d.GetWindow(), kList, velka::kListBookmarks | velka::kListVisitedPages), 0);
+        ASSERT_EQ(view.Attach(d.GetWindow(), kListViewId, velka::kListBookmarks | velka::kListVisitedPages), 0);
         EXPECT_EQ(d.Rows(), (Rows{u"Bookmarks", u"History"}));
         view.SelectRow(1, false);
         velka::UniString address;

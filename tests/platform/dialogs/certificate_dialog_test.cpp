@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text/width_conversion.h"
 #include "platform/dialogs/certificate_dialog.h"
 #include "platform/host/dialog_box.h"
 #include "platform/host/window_messages.h"
@@ -33,10 +34,6 @@ std::unique_ptr<X509, void (*)(X509*)> MakeCertificate(const char* common_name, 
     return certificate;
 }
 
-std::u16string Widen(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
-
 std::string OneLine(X509_NAME* name) {
     char buffer[256];
     X509_NAME_oneline(name, buffer, sizeof buffer);
@@ -51,16 +48,16 @@ public:
         for (const char* name : {"www.example.com", "Example Root CA"})
             certificates_.push_back(MakeCertificate(name, static_cast<long>(certificates_.size() + 1)));
         X509* first = certificates_[0].get();
-        details.push_back(u"Subject: " + Widen(OneLine(X509_get_subject_name(first))));
-        details.push_back(u"Issuer: " + Widen(OneLine(X509_get_issuer_name(first))));
-        details.push_back(u"Serial: " + Widen(std::to_string(ASN1_INTEGER_get(X509_get_serialNumber(first)))));
+        details.push_back(u"Subject: " + velka::WidenedString(OneLine(X509_get_subject_name(first))));
+        details.push_back(u"Issuer: " + velka::WidenedString(OneLine(X509_get_issuer_name(first))));
+        details.push_back(u"Serial: " + velka::WidenedString(std::to_string(ASN1_INTEGER_get(X509_get_serialNumber(first)))));
     }
     std::u16string FormatSecuritySummary() override { return u"TLS 1.3 AES-256-GCM\r\nServer certificate verified"; }
     bool GetCertificateListText(int n, std::u16string& out) override {
         if (n < 0 || n >= static_cast<int>(certificates_.size())) return false;
         char buffer[128] = {};
         X509_NAME_get_text_by_NID(X509_get_subject_name(certificates_[n].get()), NID_commonName, buffer, sizeof buffer);
-        out = Widen(buffer);
+        out = velka::WidenedString(buffer);
         return true;
     }
     const char16_t* GetCertificateListEntry(int n) override {

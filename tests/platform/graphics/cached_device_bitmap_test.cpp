@@ -14,8 +14,6 @@
 namespace velka {
 namespace {
 
-constexpr std::uint32_t kOpaque = 0xFF000000;
-
 class CachedDeviceBitmapTest : public GraphicsTest {
 protected:
     void SetUp() override {

@@ -13,8 +13,6 @@ namespace {
 
 using DibBitmapTest = GraphicsTest;
 
-constexpr std::uint32_t kOpaque = 0xFF000000;
-
 TEST_F(DibBitmapTest, TheFormatFollowsAlphaIndexedBitsAndSize) {
     struct Case {
         int screen_bits;
@@ -43,7 +41,7 @@ TEST_F(DibBitmapTest, TheFormatFollowsAlphaIndexedBitsAndSize) {
     };
     for (const Case& c : cases) {
         MakeDevice(c.screen_bits);
-        SCOPED_TRACE(testing::Message() << c.screen_bits << " " << c.width << "x" << c.height << " " << c.indexed_bits);
+        SCOPED_TRACE(::testing::Message() << c.screen_bits << " " << c.width << "x" << c.height << " " << c.indexed_bits);
         BitmapFormat format = DibBitmap::ChooseFormat(c.width, c.height, c.transparent, c.alpha, c.indexed_bits);
         EXPECT_EQ(format.is_section, c.section);
         EXPECT_EQ(format.is_device_bitmap, !c.section);

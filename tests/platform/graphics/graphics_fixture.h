@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 
 #include "platform/host/device_context.h"
 #include "platform/host/framebuffer.h"
 #include "platform/host/window_system.h"
+
+// The alpha of a fully opaque 0xAARRGGBB pixel.
+inline constexpr std::uint32_t kOpaque = 0xFF000000;
 
 // A headless device of a chosen colour depth with a canvas to draw on: a
 // white framebuffer of its own and a context covering it.

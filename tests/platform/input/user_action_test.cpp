@@ -7,6 +7,7 @@
 #include "platform/input/action_info.h"
 #include "platform/input/parse_user_actions.h"
 #include "platform/input/user_action.h"
+#include "uni_text_strings.h"
 
 namespace {
 
@@ -16,10 +17,6 @@ std::unique_ptr<UserAction> Parse(const char16_t* text) {
     UserAction* chain = nullptr;
     EXPECT_EQ(velka::ParseUserActions(text, chain, 7), 0);
     return std::unique_ptr<UserAction>(chain);
-}
-
-std::u16string Text(const velka::UniText& text) {
-    return text.Text() ? std::u16string(text.Text()) : std::u16string();
 }
 
 // "number/joiner" of every action of a chain.
@@ -56,15 +53,15 @@ TEST(ParseUserActions, FieldsAfterTheName) {
 
     auto open = Parse(u"Open url, \"http://a.example/x|y\", \"second\", \"Label\\nline\", third");
     EXPECT_EQ(Summary(open.get()), "100/0 ");  // the "|" in quotes stays in the text
-    EXPECT_EQ(Text(open->Text1()), u"http://a.example/x|y");
-    EXPECT_EQ(Text(open->Text2()), u"second");
-    EXPECT_EQ(Text(open->Label()), u"Label\rline");
+    EXPECT_EQ(CharactersOf(open->Text1()), u"http://a.example/x|y");
+    EXPECT_EQ(CharactersOf(open->Text2()), u"second");
+    EXPECT_EQ(CharactersOf(open->Label()), u"Label\rline");
     EXPECT_EQ(open->LabelId(), 0);
-    EXPECT_EQ(Text(open->Text3()), u"third");
+    EXPECT_EQ(CharactersOf(open->Text3()), u"third");
 
     auto with_data_then_text = Parse(u"Insert, 3, \"abc\"");
     EXPECT_EQ(with_data_then_text->data(), 3);
-    EXPECT_EQ(Text(with_data_then_text->Text1()), u"abc");
+    EXPECT_EQ(CharactersOf(with_data_then_text->Text1()), u"abc");
 
     // Data -2 is the parser's default data.
     EXPECT_EQ(Parse(u"Scroll, -2")->data(), 7);
@@ -73,7 +70,7 @@ TEST(ParseUserActions, FieldsAfterTheName) {
 TEST(ParseUserActions, AnUnknownNameIsAnExternalActionWithThePiece) {
     auto chain = Parse(u"Reload | launch calc, 5");
     ASSERT_EQ(Summary(chain.get()), "85/1 93/1 ");
-    EXPECT_EQ(Text(chain->Next()->Text1()), u"launch calc, 5");
+    EXPECT_EQ(CharactersOf(chain->Next()->Text1()), u"launch calc, 5");
     EXPECT_EQ(chain->Next()->data(), 0);
 }
 
@@ -103,13 +100,13 @@ TEST(UserActions, CopiesAndComparisons) {
 TEST(ActionInfo, LabelsKeepOneShortLine) {
     velka::ActionInfo info;
     ASSERT_EQ(info.SetLabel(u"First line\r\nsecond"), 0);
-    EXPECT_EQ(Text(info.GetLabel()), u"First line...");
+    EXPECT_EQ(CharactersOf(info.GetLabel()), u"First line...");
     std::u16string long_label(120, u'x');
     ASSERT_EQ(info.SetLabel(long_label.c_str()), 0);
-    EXPECT_EQ(Text(info.GetLabel()), std::u16string(100, u'x') + u"...");
+    EXPECT_EQ(CharactersOf(info.GetLabel()), std::u16string(100, u'x') + u"...");
     info.SetSingleLine(false);
     ASSERT_EQ(info.SetLabel(u"a\nb"), 0);
-    EXPECT_EQ(Text(info.GetLabel()), u"a\nb");
+    EXPECT_EQ(CharactersOf(info.GetLabel()), u"a\nb");
 }
 
 TEST(ActionInfo, LongDescriptionsBreakAfterPunctuation) {
@@ -118,7 +115,7 @@ TEST(ActionInfo, LongDescriptionsBreakAfterPunctuation) {
     ASSERT_EQ(info.AppendDescription(u"", u""), 0);  // nothing for an empty text
     std::u16string address = u"http://" + std::u16string(100, u'a') + u"/rest";
     ASSERT_EQ(info.AppendDescription(u"Address", address.c_str()), 0);
-    EXPECT_EQ(Text(info.GetDescription()),
+    EXPECT_EQ(CharactersOf(info.GetDescription()),
               u"Title: Short\nAddress: http://" + std::u16string(100, u'a') + u"/\n\t\trest");
     EXPECT_TRUE(info.HasDescription());
     info.Clear();

@@ -19,7 +19,7 @@ struct Heard {
     std::uint32_t tick;
 };
 
-class Recorder : public velka::MessageTarget {
+class DelayRecorder : public velka::MessageTarget {
 public:
     int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override {
         heard.push_back({message, first, host::TickCount()});
@@ -53,7 +53,7 @@ protected:
         return order;
     }
 
-    Recorder recorder_;
+    DelayRecorder recorder_;
     std::uint32_t start_ = 0;
 };
 

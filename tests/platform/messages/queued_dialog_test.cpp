@@ -20,7 +20,7 @@ using velka::QueuedMessageDialog;
 constexpr unsigned kQueue = 0x8510;
 constexpr unsigned kEndModal = 0x8511;
 constexpr unsigned kReply = 0x8512;
-constexpr unsigned kLast = 0x85FF;
+constexpr unsigned kQuitDialogs = 0x85FF;
 
 // What happened, in order: "box:<text>" for a shown box, "reply:<sequence
 // number>:<answer>" for a reply, and the test's own marks.
@@ -38,11 +38,11 @@ class Actor : public velka::MessageTarget {
 public:
     ~Actor() override { GlobalDispatcher->UnsubscribeAll(this); }
     int OnMessage(unsigned message, std::uintptr_t first, std::intptr_t second) override {
-        if (message == kLast) {
+        if (message == kQuitDialogs) {
             host::PostQuitMessage(0);
         } else if (message == kReply) {
             GlobalEvents.push_back("reply:" + std::to_string(first) + ":" + std::to_string(second));
-            if (--GlobalRepliesUntilQuit == 0) GlobalDispatcher->PostMessage(kLast, 0, 0);
+            if (--GlobalRepliesUntilQuit == 0) GlobalDispatcher->PostMessage(kQuitDialogs, 0, 0);
         } else if (on_queue && message == kQueue) {
             on_queue(first);
         } else if (message == kEndModal) {
@@ -69,7 +69,7 @@ protected:
             return answer;
         });
         actor_ = std::make_unique<Actor>();
-        for (unsigned message : {kQueue, kEndModal, kReply, kLast})
+        for (unsigned message : {kQueue, kEndModal, kReply, kQuitDialogs})
             ASSERT_EQ(GlobalDispatcher->Subscribe(actor_.get(), message, 0), 0);
         Drain();
     }
@@ -223,7 +223,7 @@ TEST_F(QueuedDialogTest, AWriteFailureIsShownOnceInItsTurn) {
         if (first < 2) {
             GlobalDispatcher->PostMessage(kQueue, first + 1, 0);
         } else {
-            GlobalDispatcher->PostMessage(kLast, 0, 0);
+            GlobalDispatcher->PostMessage(kQuitDialogs, 0, 0);
         }
     };
     GlobalRepliesUntilQuit = 0;

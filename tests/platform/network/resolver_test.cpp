@@ -13,7 +13,9 @@
 #include <sstream>
 #include <thread>
 
+#include "address_text.h"
 #include "core/text/uni_string.h"
+#include "core/text/width_conversion.h"
 #include "network_fixture.h"
 #include "core/messages/message_ids.h"
 #include "platform/network/host_lookup.h"
@@ -38,16 +40,6 @@ public:
     void OnResolveFailed(HostResolver* resolver, int code) override { outcomes.push_back({resolver, code}); }
     std::vector<Outcome> outcomes;
 };
-
-std::u16string Text(const SocketAddress& address) {
-    UniString text;
-    address.ToString(text);
-    return text.Text() ? std::u16string(text.Text()) : std::u16string();
-}
-
-std::u16string Widen(const std::string& text) {
-    return std::u16string(text.begin(), text.end());
-}
 
 // Lookups that wait at a gate, count their calls and answer by script.
 struct LookupScript {
@@ -144,7 +136,7 @@ TEST_F(ResolverTest, NumericAddressesAndLocalhostAreAnsweredWithoutAWorker) {
         ASSERT_TRUE(WaitForOutcomes(1));
         EXPECT_EQ(listener_.outcomes[0].resolver, resolver);
         EXPECT_EQ(listener_.outcomes[0].code, -1);
-        EXPECT_EQ(Text(target), c.address);
+        EXPECT_EQ(AddressText(target), c.address);
     }
     EXPECT_EQ(GlobalResolverManager->LiveWorkers(), 0);
 }
@@ -166,11 +158,11 @@ TEST_F(ResolverTest, ANameFromTheHostsFileIsLookedUpByAWorker) {
     }
     if (name.empty()) GTEST_SKIP() << "no IPv4 name besides localhost in /etc/hosts";
     Winsock2Address target;
-    std::u16string wide = Widen(name);
+    std::u16string wide = WidenedString(name);
     Resolve(wide.c_str(), &target);
     ASSERT_TRUE(WaitForOutcomes(1));
     EXPECT_EQ(listener_.outcomes[0].code, -1) << name;
-    EXPECT_EQ(Text(target), Widen(address));
+    EXPECT_EQ(AddressText(target), WidenedString(address));
     EXPECT_EQ(GlobalResolverManager->LiveWorkers(), ResolverManager::kMaxWorkers);
 }
 
@@ -190,7 +182,7 @@ TEST_F(ResolverTest, ResolveNowAnswersBeforeItReturnsAndThrowsForAnEmptyName) {
     resolvers_.push_back(resolver);
     EXPECT_EQ(resolver->ResolveNow(u"127.0.0.2", &target), kResolveOk);
     ASSERT_EQ(listener_.outcomes.size(), 1u);
-    EXPECT_EQ(Text(target), u"127.0.0.2");
+    EXPECT_EQ(AddressText(target), u"127.0.0.2");
     EXPECT_THROW(
         try { resolver->ResolveNow(u"", &target); } catch (int status) {
             EXPECT_EQ(status, -3);
@@ -208,11 +200,11 @@ TEST_F(ResolverTest, FurtherAddressesAreTakenOneByOne) {
     HostResolver* resolver = Resolve(u"three.example", &target);
     ASSERT_TRUE(WaitForOutcomes(1));
     EXPECT_EQ(listener_.outcomes[0].code, -1);
-    EXPECT_EQ(Text(target), u"192.0.2.1");
+    EXPECT_EQ(AddressText(target), u"192.0.2.1");
     for (const char16_t* next : {u"192.0.2.2", u"192.0.2.3"}) {
         SocketAddress* address = resolver->TakeNextAddress();
         ASSERT_NE(address, nullptr);
-        EXPECT_EQ(Text(*address), next);
+        EXPECT_EQ(AddressText(*address), next);
         GlobalSocketAddressFactory->DeleteAddress(address);
     }
     EXPECT_EQ(resolver->TakeNextAddress(), nullptr);
@@ -254,7 +246,7 @@ TEST_F(ResolverTest, AFifthRequestWaitsForAFreeWorker) {
     OpenGate();
     ASSERT_TRUE(WaitForOutcomes(5));
     EXPECT_EQ(GlobalResolverManager->QueuedRequests(), 0);
-    for (Winsock2Address& target : targets) EXPECT_EQ(Text(target), u"192.0.2.9");
+    for (Winsock2Address& target : targets) EXPECT_EQ(AddressText(target), u"192.0.2.9");
 }
 
 TEST_F(ResolverTest, ARequestReleasedWhileBusyIsDroppedAndItsWorkerReplaced) {
@@ -279,7 +271,7 @@ TEST_F(ResolverTest, ARequestReleasedWhileBusyIsDroppedAndItsWorkerReplaced) {
     // The pool still serves.
     Resolve(u"next.example", &target);
     ASSERT_TRUE(WaitForOutcomes(1));
-    EXPECT_EQ(Text(target), u"192.0.2.10");
+    EXPECT_EQ(AddressText(target), u"192.0.2.10");
 }
 
 TEST_F(ResolverTest, AWorkerStuckInItsLookupDoesNotHoldUpShutDown) {
@@ -339,7 +331,7 @@ TEST_F(ResolverTest, TheLocalHostNameIsTheSystemsName) {
     ASSERT_EQ(resolver->GetLocalHostName(name), 0);
     char expected[1025] = "";
     gethostname(expected, sizeof(expected) - 1);
-    EXPECT_EQ(std::u16string(name.Text() ? name.Text() : u""), Widen(expected));
+    EXPECT_EQ(std::u16string(name.Text() ? name.Text() : u""), WidenedString(expected));
 }
 
 }  // namespace

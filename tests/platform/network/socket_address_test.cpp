@@ -3,18 +3,13 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
+#include "address_text.h"
 #include "core/text/uni_string.h"
 #include "platform/network/winsock2_address.h"
 
 namespace {
 
 using velka::Winsock2Address;
-
-std::u16string Text(const velka::SocketAddress& address) {
-    velka::UniString text;
-    address.ToString(text);
-    return text.Text() ? std::u16string(text.Text()) : std::u16string();
-}
 
 TEST(SocketAddress, StartsAsAnEmptyIpv4Structure) {
     Winsock2Address address;
@@ -45,7 +40,7 @@ TEST(SocketAddress, ReadsAndWritesDottedText) {
         Winsock2Address address;
         address.FromString(c.text);
         EXPECT_EQ(address.IsValid(), c.valid) << std::string(c.text, c.text + std::char_traits<char16_t>::length(c.text));
-        EXPECT_EQ(Text(address), c.written);
+        EXPECT_EQ(AddressText(address), c.written);
         // Whatever the text, the structure is IPv4 of 16 bytes afterwards.
         EXPECT_EQ(address.GetFamily(), AF_INET);
         EXPECT_EQ(address.GetSockaddrLength(), sizeof(sockaddr_in));
@@ -74,7 +69,7 @@ TEST(SocketAddress, AssignCopiesTheHostAndThePort) {
     copy.Assign(source);
     EXPECT_TRUE(copy.Equals(source));
     EXPECT_EQ(copy.GetPort(), 21);
-    EXPECT_EQ(Text(copy), u"198.51.100.1");
+    EXPECT_EQ(AddressText(copy), u"198.51.100.1");
 }
 
 TEST(SocketAddress, TakesSystemAddressesOfAtMost128Bytes) {
@@ -87,7 +82,7 @@ TEST(SocketAddress, TakesSystemAddressesOfAtMost128Bytes) {
     b.SetSockaddr(reinterpret_cast<sockaddr*>(&ipv6), sizeof(ipv6));
     EXPECT_EQ(a.GetFamily(), AF_INET6);
     EXPECT_TRUE(a.IsValid());
-    EXPECT_EQ(Text(a), u"[::1]:8443");
+    EXPECT_EQ(AddressText(a), u"[::1]:8443");
     // Only IPv4 addresses ever count as the same host.
     EXPECT_FALSE(a.SameHost(b));
 
