@@ -352,5 +352,34 @@ TEST_F(PositionedLayoutTest, ABoxAmongTablePartsReachesDownThePage) {
     }
 }
 
+TEST_F(PositionedLayoutTest, APositionedDescendantLeavesAPositionedBoxsHeight) {
+    // An absolute box of auto height (border 3, padding 20) holds an empty
+    // block and, inside that, an absolute box 30 high: at its static place
+    // or 100 down. The outer box keeps the height of its flow (46); the
+    // inner box only reaches below it, as far as the root's extent.
+    struct Case {
+        const char16_t* inner;
+        const char* dump;
+        int extent;
+    } cases[] = {
+        {u"width:30px;height:30px", "  DIV 0,0 66x46\n    SPAN 23,23 20x0\n      SPAN 0,0 30x30\n", 53},
+        {u"top:100px;left:0;width:30px;height:30px", "  DIV 0,0 66x46\n    SPAN 23,23 20x0\n      SPAN 3,103 30x30\n",
+         133},
+    };
+    for (const Case& c : cases) {
+        for (int width : {240, 480}) {
+            MarkupElement* root = Root();
+            MarkupElement* outer = Element(kTagDiv, root, u"display:block;position:absolute;border:3px solid black;"
+                                                          u"padding:20px;width:20px");
+            MarkupElement* empty = Element(kTagSpan, outer, u"display:block");
+            Element(kTagSpan, empty, std::u16string(u"display:block;position:absolute;") + c.inner);
+            std::string dump = LayoutAt(root, width);
+            EXPECT_NE(dump.find(c.dump), std::string::npos) << c.dump << dump;
+            auto* box = static_cast<BlockBox*>(root->GetLayoutBox());
+            EXPECT_EQ(box->GetHeight() + box->OverflowBottom(), c.extent) << c.dump << " at " << width;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velka

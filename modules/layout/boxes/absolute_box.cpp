@@ -374,7 +374,16 @@ void AbsoluteBox::UpdateContainerExtent(LayoutContext* context, int positive, in
     // axis count from the containing box.
     int top = Y() + (HasVerticalOffset() ? positioning_y_ - container_y_ : 0);
     if (IsFixed()) return;
-    container->ReportChildBottom(context, top + GetHeight(), 0, 1);
+    int bottom = GetHeight();
+    CascadedProps* props = GetLayoutProperties();
+    if (props && props->overflow == kCssKeywordVisible && OverflowBottom() != kUnboundedBottom)
+        bottom += OverflowBottom();
+    container->ReportChildBottom(context, top + bottom, 0, 1);
+}
+
+void AbsoluteBox::AddChildOverflow(LayoutContext* context, int bottom, int extent, int flag) {
+    (void)context, (void)extent, (void)flag;
+    AddOverflow({0, 0, 0, bottom});
 }
 
 // No container lays out a box among the parts of a table: its bottom goes

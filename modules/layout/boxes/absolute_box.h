@@ -73,9 +73,13 @@ public:
     // Moves the device origin back to where the box's container stands and
     // the positioning origin back to the containing box's.
     void UpdateAfterLayout(LayoutContext* context) override;
-    // The box's extent goes to its container, counted from the container,
-    // as the bottom of an out-of-flow child.
+    // The box's extent, with what overflows it when that shows, goes to
+    // its container, counted from the container, as the bottom of an
+    // out-of-flow child.
     void UpdateContainerExtent(LayoutContext* context, int positive, int negative) override;
+    // A positioned descendant's bottom is the box's overflow only: it
+    // reaches the container with the box's own extent.
+    void AddChildOverflow(LayoutContext* context, int bottom, int extent, int flag) override;
     // A box placed from its bottom edge takes its place once its own height
     // and the containing block's are known.
     void RepositionVertically(LayoutContext* context) override;

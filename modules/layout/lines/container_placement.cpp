@@ -189,7 +189,9 @@ void ContainerContent::ReportChildBottom(LayoutContext* context, int bottom, int
     bool standards = context && context->tree && context->tree->IsStandardsMode();
     bool height_free = props->height != CascadedProps::kAuto32 || props->overflow == kCssKeywordVisible;
     bool width_free = props->width == CascadedProps::kAuto16 || box->IsTablePart() || standards;
-    bool passes = !box->GetFloatArea() || (flag && !box->IsOutOfFlow());
+    // Floats widen a formatting context's height; a positioned child
+    // (flag) only reaches below it as overflow.
+    bool passes = !box->GetFloatArea() || flag;
     if (height_free && width_free && passes) {
         box->AddChildOverflow(context, bottom, overflow, flag);
         return;
