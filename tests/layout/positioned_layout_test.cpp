@@ -381,5 +381,34 @@ TEST_F(PositionedLayoutTest, APositionedDescendantLeavesAPositionedBoxsHeight) {
     }
 }
 
+TEST_F(PositionedLayoutTest, APlacementAfterTheContainingBoxsLayoutKeepsItsBorders) {
+    // Inside a stacking context the boxes placed from the bottom edge are
+    // placed again when the context's layout ends, after that of their
+    // containing box (100 x 100, borders 3 right 4 bottom 7 left 2, its
+    // padding box from 2, 3): they keep to its borders all the same.
+    struct Case {
+        const char16_t* style;
+        const char* dump;
+    } cases[] = {
+        {u"left:0;bottom:10px;width:30px;height:20px", "      DIV 2,73 30x20\n"},
+        {u"right:10px;bottom:0;width:30px;height:20px", "      DIV 62,83 30x20\n"},
+        {u"right:10px;top:0;width:30px;height:20px", "      DIV 62,3 30x20\n"},
+    };
+    for (const Case& c : cases) {
+        for (int width : {240, 480}) {
+            MarkupElement* root = Root();
+            MarkupElement* context = Element(kTagDiv, root, u"display:block;position:relative;z-index:0");
+            Text(Element(kTagP, context, u"display:block"), u"top");
+            MarkupElement* block = Element(kTagDiv, context,
+                                           u"display:block;position:relative;width:100px;height:100px;"
+                                           u"border-style:solid;border-width:3px 4px 7px 2px");
+            Positioned(block, c.style);
+            std::string dump = LayoutAt(root, width);
+            EXPECT_NE(dump.find(std::string("    DIV 0,20 106x110\n") + c.dump), std::string::npos)
+                << c.dump << " at " << width << "\n" << dump;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velka

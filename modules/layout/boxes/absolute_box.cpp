@@ -142,9 +142,9 @@ AbsoluteBox::ContainingBlock AbsoluteBox::FindContainingBlock(LayoutContext* con
         return block;
     }
     int left = std::max(box->GetBorderLeft(), 0);
-    int right = std::max(box->GetBorderRight(), 0);
+    int right = KeepBorder(box->GetBorderRight(), kRightBorderMask, kRightBorderShift);
     int top = std::max(box->GetBorderTop(), 0);
-    int bottom = std::max(box->GetBorderBottom(), 0);
+    int bottom = KeepBorder(box->GetBorderBottom(), kBottomBorderMask, kBottomBorderShift);
     block.x = left;
     block.y = top;
     block.width = std::max<int>(box->GetWidth() - left - right, 0);
@@ -154,6 +154,14 @@ AbsoluteBox::ContainingBlock AbsoluteBox::FindContainingBlock(LayoutContext* con
     CascadedProps* props = box->GetLayoutProperties();
     block.height_known = !props || props->height >= 0;
     return block;
+}
+
+int AbsoluteBox::KeepBorder(int width, std::uint32_t mask, int shift) {
+    // -1: the box's properties are gone with its layout.
+    if (width < 0) return static_cast<int>((placement_ & mask) >> shift);
+    auto kept = std::min(static_cast<std::uint32_t>(width), mask >> shift);
+    placement_ = (placement_ & ~mask) | (kept << shift);
+    return static_cast<int>(kept);
 }
 
 int AbsoluteBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement* resume, int resume_offset) {

@@ -23,10 +23,15 @@ public:
     // where the flow put it.
     static constexpr int kStaticHorizontal = 0x8000;
     static constexpr std::int32_t kStaticVertical = static_cast<std::int32_t>(0x80000000u);
-    // The placement word: placed from its right edge, from its bottom edge,
-    // position: fixed.
+    // The placement word: placed from its right edge, the containing box's
+    // right border width, placed from its bottom edge, the containing box's
+    // bottom border width, position: fixed.
     static constexpr std::uint32_t kRightPlaced = 1u << 0;
+    static constexpr int kRightBorderShift = 1;
+    static constexpr std::uint32_t kRightBorderMask = 0x3fffu << kRightBorderShift;
     static constexpr std::uint32_t kBottomPlaced = 1u << 15;
+    static constexpr int kBottomBorderShift = 16;
+    static constexpr std::uint32_t kBottomBorderMask = 0x7fffu << kBottomBorderShift;
     static constexpr std::uint32_t kFixed = 1u << 31;
 
     AbsoluteBox(MarkupElement* element, BoxContent* content) : BlockBox(element, content), link_(element) {}
@@ -104,7 +109,11 @@ private:
         int height = 0;
         bool height_known = true;
     };
+    // The containing box's right and bottom borders are read from its
+    // properties while it is laid out and kept in the placement word for a
+    // re-placement after its layout, when they are no longer at hand.
     ContainingBlock FindContainingBlock(LayoutContext* context);
+    [[nodiscard]] int KeepBorder(int width, std::uint32_t mask, int shift);
     // Whether the box stands among the parts of a table (a child of a
     // table, row group, row or column), which lay out no flow of their own:
     // it is placed against its containing block all the same.
