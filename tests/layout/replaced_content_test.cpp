@@ -551,4 +551,32 @@ TEST_F(ReplacedContentTest, AnInlineFrameOfPercentageWidthMayBeSqueezed) {
     GlobalPreferenceStore = nullptr;
 }
 
+// An absolutely positioned image of auto size enters the constraint
+// equations with the size it takes from its image (15 x 15), in a
+// containing block of 45 x 45: auto margins share what the offsets leave,
+// on either axis, instead of the image being stretched or kept at the top.
+TEST_F(ReplacedContentTest, APositionedImageIsPlacedByItsOwnSize) {
+    struct Case {
+        const char16_t* style;
+        const char* dump;
+    } cases[] = {
+        {u"top:0;bottom:0;margin:auto;left:0", "    IMG 0,15 15x15\n"},
+        {u"top:0;bottom:0;margin-top:auto;left:15px", "    IMG 15,30 15x15\n"},
+        {u"top:0;bottom:0;margin-bottom:auto;right:0", "    IMG 30,0 15x15\n"},
+        {u"left:0;right:0;margin:0 auto;top:0", "    IMG 15,0 15x15\n"},
+        {u"left:0;right:0;margin-left:auto;top:0", "    IMG 30,0 15x15\n"},
+    };
+    for (const Case& c : cases) {
+        for (int width : {240, 480}) {
+            root_ = Root();
+            MarkupElement* block = Element(kTagDiv, root_, u"display:block;position:relative;width:45px;height:45px");
+            Element(kTagImg, block, std::u16string(u"display:block;position:absolute;") + c.style);
+            ImagesDocument document(fonts_.device.get(), &tree_, &facts_);
+            document.image = {15, 15, 15, true};
+            std::string dump = LayOut(&document, width);
+            EXPECT_NE(dump.find(c.dump), std::string::npos) << c.dump << " at " << width << "\n" << dump;
+        }
+    }
+}
+
 }  // namespace velka

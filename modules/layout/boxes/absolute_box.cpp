@@ -234,7 +234,11 @@ void AbsoluteBox::ResolveWidth(CascadeEntry* level, int& width, LayoutDocument* 
     if (!IsPlaced()) return;
     const CascadedProps& props = level->properties;
     Axis axis = HorizontalAxis(props);
-    if (props.width != CascadedProps::kAuto16) {
+    BoxContent* content = GetContent();
+    if (props.width == CascadedProps::kAuto16 && content && content->IsReplaced()) {
+        // A replaced object of auto width is as wide as it sized itself.
+        axis.size = width;
+    } else if (props.width != CascadedProps::kAuto16) {
         axis.size = props.width < 0 ? block_.width * -props.width / 100 : props.width;
         if (props.box_sizing == kCssKeywordBorderBox) axis.size = std::max(axis.size - axis.edges, 0);
     }
@@ -269,7 +273,12 @@ void AbsoluteBox::ResolveWidth(CascadeEntry* level, int& width, LayoutDocument* 
 void AbsoluteBox::PlaceVertically(const CascadedProps& props, LayoutContext* context) {
     (void)context;
     Axis axis = VerticalAxis(props);
-    if (props.height >= 0) {
+    BoxContent* content = GetContent();
+    if (props.height == CascadedProps::kAuto32 && content && content->IsReplaced()) {
+        // A replaced object of auto height sized itself before the box is
+        // placed.
+        axis.size = std::max<int>(content->GetHeight() - axis.edges, 0);
+    } else if (props.height >= 0) {
         axis.size = props.height;
         if (props.box_sizing == kCssKeywordBorderBox) axis.size = std::max(axis.size - axis.edges, 0);
     } else if (props.height != CascadedProps::kAuto32 && block_.height_known) {
