@@ -166,6 +166,7 @@ int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, bool bef
     DocumentTree* tree = context->tree;
     MarkupElement* target = element;
     CascadeEntry* target_level = level;
+    bool wrapped = false;
     if (as_pseudo) {
         auto* pseudo = new (std::nothrow) MarkupElement;
         if (!pseudo) return 0;
@@ -180,10 +181,19 @@ int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, bool bef
         else
             pseudo->AppendTo(element);
         int laid = LayoutElement(pseudo, level, context, true, true, before ? kCssPseudoBefore : kCssPseudoAfter);
-        target_level = PseudoLevel(level, pseudo);
-        if (laid == -2 || !target_level) {
+        if (laid == -2) {
             pseudo->DeleteSubtree(tree);
-            return laid == -2 ? 0 : 1;
+            return 0;
+        }
+        // A table part put into an anonymous table wrapper waits there for
+        // the next pass, which lays out the wrapper: it keeps its content,
+        // made now from its own style. Dropped, it would leave the wrapper
+        // empty and be made and wrapped anew on every pass.
+        wrapped = pseudo->ParentElement() != element;
+        target_level = wrapped ? level->PushElement(context, pseudo, false) : PseudoLevel(level, pseudo);
+        if (!target_level) {
+            pseudo->DeleteSubtree(tree);
+            return wrapped ? 0 : 1;
         }
         target = pseudo;
     }
@@ -204,7 +214,7 @@ int CreateGeneratedContent(MarkupElement* element, CascadeEntry* level, bool bef
         MarkupElement* node = MakeNode(*piece, tree);
         if (!node) return 0;
         node->AppendTo(target);
-        if (LayoutElement(node, target_level, context, true, true, 0) == -2) return 0;
+        if (!wrapped && LayoutElement(node, target_level, context, true, true, 0) == -2) return 0;
     }
     return 1;
 }
