@@ -124,9 +124,10 @@ public:
     // The width of the pieces committed since the last forced break or
     // block: the content's width without line breaks grows to it.
     std::int32_t paragraph_width = 0;
-    // What the items since the last finished line would add to it
-    // unbroken beyond the width they take on it (an inline table narrower
-    // than its columns' widest).
+    // What the items since the last finished line would add to it, or
+    // take from it, unbroken beyond the width they take on it: an inline
+    // table narrower than its columns' widest, an inline block laid out at
+    // another width than its content's.
     std::int32_t unbroken_extra = 0;
     // Where the first line of the current paragraph starts, in from the
     // content's left edge, and the widest paragraph without line breaks
