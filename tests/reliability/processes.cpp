@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -24,6 +25,28 @@ int CountEntries(const std::string& folder) {
         if (entry->d_name[0] != '.') ++count;
     closedir(dir);
     return count;
+}
+
+// Sorts the open descriptors of a process by what they lead to: sockets,
+// font files, and the rest (files, pipes, event descriptors).
+void CountDescriptorKinds(const std::string& fd_folder, ProcessFigures& figures) {
+    DIR* dir = opendir(fd_folder.c_str());
+    if (!dir) return;
+    figures.sockets = 0;
+    figures.font_files = 0;
+    char target[512];
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string link = fd_folder + "/" + entry->d_name;
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        if (length <= 0) continue;
+        const std::string_view leads_to(target, static_cast<std::size_t>(length));
+        if (leads_to.starts_with("socket:"))
+            ++figures.sockets;
+        else if (leads_to.find("/fonts/") != std::string_view::npos)
+            ++figures.font_files;
+    }
+    closedir(dir);
 }
 
 }  // namespace
@@ -137,6 +160,7 @@ ProcessFigures ReadProcessFigures(pid_t pid) {
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmRSS:", 0) == 0) figures.rss_kb = std::atol(line.c_str() + 6);
     figures.descriptors = CountEntries(folder + "/fd");
+    CountDescriptorKinds(folder + "/fd", figures);
     figures.threads = CountEntries(folder + "/task");
     return figures;
 }

@@ -58,6 +58,8 @@ private:
 struct ProcessFigures {
     long rss_kb = -1;
     int descriptors = -1;
+    int sockets = -1;     // of the descriptors, those that are sockets
+    int font_files = -1;  // and those that are font files
     int threads = -1;
 };
 ProcessFigures ReadProcessFigures(pid_t pid);

@@ -18,6 +18,13 @@
 
 namespace {
 
+// The browser's limit of connections to one server, plus the one a
+// connection may open while the limit is being checked.
+constexpr int kMostSocketsToOneServer = 7;
+// The eight faces the page font cache keeps, the fallback faces they link
+// and the faces of the program's own bars and dialogs.
+constexpr int kMostOpenFontFiles = 24;
+
 TEST(SoakTest, PageAfterPageInOneProcessStaysBounded) {
     // The pages of the run and the one measured first: 2 000 and 200 in the
     // full run (scripts/reliability.sh), fewer in CI.
@@ -58,13 +65,21 @@ TEST(SoakTest, PageAfterPageInOneProcessStaysBounded) {
     const ProcessFigures late = ReadProcessFigures(launcher.Pid());
     RecordProperty("rss_early_kb", std::to_string(early.rss_kb));
     RecordProperty("rss_late_kb", std::to_string(late.rss_kb));
-    std::printf("soak: %d pages; at page %d: %ld KB, %d descriptors, %d threads; at page %d: %ld KB, %d descriptors, "
-                "%d threads\n",
-                pages, first_measured, early.rss_kb, early.descriptors, early.threads, pages, late.rss_kb,
-                late.descriptors, late.threads);
+    std::printf("soak: %d pages; at page %d: %ld KB, %d descriptors (%d sockets, %d font files), %d threads; at page "
+                "%d: %ld KB, %d descriptors (%d sockets, %d font files), %d threads\n",
+                pages, first_measured, early.rss_kb, early.descriptors, early.sockets, early.font_files, early.threads,
+                pages, late.rss_kb, late.descriptors, late.sockets, late.font_files, late.threads);
     EXPECT_LT(std::abs(late.rss_kb - early.rss_kb) * 10, early.rss_kb);
-    // Kept-alive connections come and go: a few descriptors either way.
-    EXPECT_LE(late.descriptors, early.descriptors + 2);
+    // Files, pipes and event descriptors must not grow at all. Kept-alive
+    // connections come and go with the pages' images, and a font file stays
+    // open while its face is cached, first opened whenever a page first uses
+    // it: those two stay within their bounds.
+    const auto others = [](const ProcessFigures& figures) {
+        return figures.descriptors - figures.sockets - figures.font_files;
+    };
+    EXPECT_LE(others(late), others(early));
+    EXPECT_LE(late.sockets, kMostSocketsToOneServer);
+    EXPECT_LE(late.font_files, kMostOpenFontFiles);
     EXPECT_LE(late.threads, early.threads);
 
     launcher.Signal(SIGTERM);
