@@ -75,11 +75,17 @@ int SearchPattern(const CompiledPattern& pattern, const char16_t* text, int leng
         found[0] = position;
         found[1] = state.result_position - 1;
         for (int i = 2; i < 2 * pairs; ++i) found[i] = -2;  // not seen yet
-        // The first record of a group is its value.
+        // The first record that covers a group gives its value.
         for (const CaptureRecord* record = state.result_captures; record; record = record->next) {
-            if (record->group < pairs && found[2 * record->group] == -2) {
-                found[2 * record->group] = record->start;
-                found[2 * record->group + 1] = record->start < 0 ? -1 : record->end;
+            if (record->start >= 0) {
+                if (record->group < pairs && found[2 * record->group] == -2) {
+                    found[2 * record->group] = record->start;
+                    found[2 * record->group + 1] = record->end;
+                }
+                continue;
+            }
+            for (int group = record->group; group <= record->end && group < pairs; ++group) {
+                if (found[2 * group] == -2) found[2 * group] = found[2 * group + 1] = -1;
             }
         }
         for (int i = 2; i < 2 * pairs; ++i) {

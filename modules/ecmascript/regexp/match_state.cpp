@@ -7,8 +7,9 @@ namespace velka {
 
 namespace {
 
-// The chunk a finished search left for the next one.
+// The chunk and the record block a finished search left for the next one.
 thread_local MatchState::FrameChunk* GlobalKeptChunk = nullptr;
+thread_local MatchState::RecordBlock* GlobalKeptBlock = nullptr;
 
 void MarkList(CaptureRecord* record) {
     for (; record && !record->marked; record = record->next) record->marked = true;
@@ -23,6 +24,14 @@ MatchState::MatchState(const char16_t* text, int length, bool multiline, bool ig
         spare_chunks = GlobalKeptChunk;
         spare_chunks->next = nullptr;
         GlobalKeptChunk = nullptr;
+    }
+    if (GlobalKeptBlock) {
+        // Counts as the first block added.
+        record_blocks = GlobalKeptBlock;
+        record_blocks->previous = nullptr;
+        records_used = 0;
+        countdown = 0;
+        GlobalKeptBlock = nullptr;
     }
     Push(kFrameBottom);
 }
@@ -42,7 +51,11 @@ MatchState::~MatchState() {
     }
     while (record_blocks) {
         RecordBlock* previous = record_blocks->previous;
-        Deallocate(record_blocks);
+        if (GlobalKeptBlock) {
+            Deallocate(record_blocks);
+        } else {
+            GlobalKeptBlock = record_blocks;
+        }
         record_blocks = previous;
     }
 }
@@ -50,6 +63,8 @@ MatchState::~MatchState() {
 void ReleaseMatchMemory() {
     Deallocate(GlobalKeptChunk);
     GlobalKeptChunk = nullptr;
+    Deallocate(GlobalKeptBlock);
+    GlobalKeptBlock = nullptr;
 }
 
 void MatchState::ThrowTooComplex() {
@@ -98,22 +113,26 @@ CaptureRecord* MatchState::Prepend(int group, int start, int end, CaptureRecord*
     return record;
 }
 
-CaptureRecord* MatchState::ResetGroups(int first, int count, CaptureRecord* tail) {
-    for (int group = first + 1; group <= first + count; ++group) tail = Prepend(group, -1, -1, tail);
-    return tail;
-}
-
 CaptureRecord* MatchState::NewRecord() {
-    if (!free_records) {
-        if (countdown != 0) {
-            AddRecordBlock();
-            --countdown;
+    CaptureRecord* record = free_records;
+    if (record) {
+        free_records = record->next;
+    } else {
+        if (records_used == kRecordsPerBlock) {
+            if (countdown != 0) {
+                AddRecordBlock();
+                --countdown;
+            } else {
+                CollectRecords();
+            }
+        }
+        if (free_records) {
+            record = free_records;
+            free_records = record->next;
         } else {
-            CollectRecords();
+            record = &record_blocks->records[records_used++];
         }
     }
-    CaptureRecord* record = free_records;
-    free_records = record->next;
     record->marked = false;
     return record;
 }
@@ -122,16 +141,13 @@ void MatchState::AddRecordBlock() {
     auto* block = static_cast<RecordBlock*>(AllocateOrThrow(sizeof(RecordBlock)));
     block->previous = record_blocks;
     record_blocks = block;
-    for (CaptureRecord& record : block->records) {
-        record.marked = false;
-        record.next = free_records;
-        free_records = &record;
-    }
+    records_used = 0;
 }
 
 // Marks every record reachable from the matcher's lists and the frames,
 // puts the others on the free list and sizes the next growth so that the
-// records come to at least 1.2 times the live ones.
+// records come to at least 1.2 times the live ones. It runs when every
+// block is handed out whole.
 void MatchState::CollectRecords() {
     MarkList(captures);
     MarkList(result_captures);

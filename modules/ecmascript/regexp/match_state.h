@@ -41,12 +41,19 @@ struct Continuation {
 };
 
 // One captured group in an immutable list, newest first; lists share tails.
+// A record with start -1 sets the groups from `group` to `end` to
+// undefined at once (a quantifier's iteration resets all its groups).
 struct CaptureRecord {
     int group;  // 1-based
-    int start;  // -1 with end -1: undefined
-    int end;    // inclusive: an empty capture has end = start - 1
+    int start;  // -1: undefined
+    int end;    // inclusive: an empty capture has end = start - 1; undefined: the last group
     bool marked;
     CaptureRecord* next;
+
+    // Whether the record gives the group its value (or sets it undefined).
+    [[nodiscard]] bool Covers(int number) const {
+        return start < 0 ? number >= group && number <= end : number == group;
+    }
 };
 
 // A choice point.
@@ -70,8 +77,8 @@ struct MatchLimits {
 // "implementation limit" error.
 inline constexpr int kStatusMatchTooComplex = -4003;
 
-// Frees the frame chunk kept for the next search (searches keep one so
-// that most of them allocate none).
+// Frees the frame chunk and the record block kept for the next search
+// (searches keep one of each so that most of them allocate nothing).
 void ReleaseMatchMemory();
 
 // The state of one search: the text, the current match attempt, the stack
@@ -127,8 +134,11 @@ struct MatchState {
 
     // A new list: the record in front of `tail`.
     CaptureRecord* Prepend(int group, int start, int end, CaptureRecord* tail);
-    // `tail` with the groups first + 1 to first + count set to undefined.
-    CaptureRecord* ResetGroups(int first, int count, CaptureRecord* tail);
+    // `tail` with the groups first + 1 to first + count set to undefined
+    // (one record for them all).
+    CaptureRecord* ResetGroups(int first, int count, CaptureRecord* tail) {
+        return count == 0 ? tail : Prepend(first + 1, -1, first + count, tail);
+    }
 
     const char16_t* text;
     int length;
@@ -140,7 +150,10 @@ struct MatchState {
     // Lookahead frames on the stack.
     int lookaheads = 0;
 
+    // The newest block is handed out from its front, `records_used` of it
+    // so far; records freed by a collection go to the free list.
     RecordBlock* record_blocks = nullptr;
+    int records_used = kRecordsPerBlock;
     CaptureRecord* free_records = nullptr;
     int countdown = 1;  // blocks still to add before the next collection
 

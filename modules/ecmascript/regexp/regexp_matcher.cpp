@@ -51,8 +51,11 @@ bool TextMatches(const MatchState& s, const char16_t* characters, int length, bo
 }
 
 // One step of a quantifier with `mandatory` iterations left and `allowed`
-// still permitted.
-Step Iterate(MatchState& s, PatternNode* quantifier, int mandatory, int allowed) {
+// still permitted. `reset` sets the atom's groups undefined for the
+// iteration: needed after an iteration, not on entering the quantifier,
+// where they are undefined already (only the atom captures them, and an
+// enclosing quantifier resets them at each of its own iterations).
+Step Iterate(MatchState& s, PatternNode* quantifier, int mandatory, int allowed, bool reset) {
     if (allowed == 0) return Step::kApply;
     const PatternNode::Quantifier& q = quantifier->quantifier;
     Continuation iteration;
@@ -67,7 +70,7 @@ Step Iterate(MatchState& s, PatternNode* quantifier, int mandatory, int allowed)
         MatchFrame* frame = s.Push(mandatory > 0 ? kFrameRestore : kFrameGreedyIteration);
         iteration.restore = &frame->continuation;
         s.continuation = iteration;
-        s.captures = s.ResetGroups(q.first_group, q.group_count, s.captures);
+        if (reset) s.captures = s.ResetGroups(q.first_group, q.group_count, s.captures);
         s.node = q.atom;
         return Step::kRun;
     }
@@ -78,8 +81,15 @@ Step Iterate(MatchState& s, PatternNode* quantifier, int mandatory, int allowed)
     MatchFrame* lazy = s.Push(kFrameLazyIteration);
     lazy->node = q.atom;
     lazy->continuation = iteration;
-    lazy->captures = s.ResetGroups(q.first_group, q.group_count, s.captures);
+    lazy->captures = reset ? s.ResetGroups(q.first_group, q.group_count, s.captures) : s.captures;
     return Step::kApply;
+}
+
+// Whether a class takes the text character.
+[[gnu::always_inline]] inline bool ClassAdmits(const MatchState& s, const PatternNode::Class& c, char16_t unit) {
+    if (unit < 256 && c.latin) return c.latin->Has(unit);
+    const bool in_class = c.item && c.item->Matches(s.ignore_case, s.ignore_case ? FoldCharacter(unit) : unit);
+    return in_class != (c.negated != 0);
 }
 
 // Whether a node of this kind matches at most one way at a position, with
@@ -125,19 +135,10 @@ bool IsSimple(int kind) {
             s.position += node->text.length;
             return true;
         }
-        case kNodeClass: {
-            if (s.position >= s.length) return false;
-            const PatternNode::Class& c = node->char_class;
-            const char16_t unit = s.text[s.position];
-            if (unit < 256 && c.latin) {
-                if (!c.latin->Has(unit)) return false;
-            } else {
-                bool in_class = c.item && c.item->Matches(s.ignore_case, TextAt(s, s.position));
-                if (in_class == (c.negated != 0)) return false;
-            }
+        case kNodeClass:
+            if (s.position >= s.length || !ClassAdmits(s, node->char_class, s.text[s.position])) return false;
             ++s.position;
             return true;
-        }
         default:  // kNodeNothing
             return false;
     }
@@ -165,14 +166,48 @@ bool IsSingleCharacterRun(const PatternNode* quantifier) {
            (kind >= kNodeCharacter && kind <= kNodeCharacterFolded);
 }
 
+// How many characters from the position on, `most` at most, a node that
+// takes exactly one character (a class, any character or a character)
+// takes one after the other: a loop of its own for each kind.
+int RunLength(const MatchState& s, const PatternNode* atom, int most) {
+    const char16_t* text = s.text + s.position;
+    const int room = s.length - s.position;
+    const int end = most < room ? most : room;
+    int n = 0;
+    switch (atom->kind) {
+        case kNodeClass: {
+            const PatternNode::Class& c = atom->char_class;
+            if (c.latin) {
+                while (n < end && text[n] < 256 && c.latin->Has(text[n])) ++n;
+                if (n == end || text[n] < 256) return n;
+            }
+            while (n < end && ClassAdmits(s, c, text[n])) ++n;
+            return n;
+        }
+        case kNodeAnyCharacter:
+            while (n < end && !IsLineTerminator(text[n])) ++n;
+            return n;
+        case kNodeCharacterFolded: {
+            const char16_t wanted = atom->character.character;
+            while (n < end && FoldCharacter(text[n]) == wanted) ++n;
+            return n;
+        }
+        default: {  // kNodeCharacter, kNodeCharacterUndecided
+            const char16_t wanted = atom->character.character;
+            while (n < end && text[n] == wanted) ++n;
+            return n;
+        }
+    }
+}
+
 // Takes as many characters as the quantifier allows, then goes on with
 // them all; a frame gives them back one at a time when what follows fails,
 // as the iterations' frames would, longest first.
 Step GreedyRun(MatchState& s, PatternNode* quantifier) {
     const PatternNode::Quantifier& q = quantifier->quantifier;
     const int start = s.position;
-    int count = 0;
-    while (count < q.maximum && MatchSimple(s, q.atom)) ++count;
+    const int count = RunLength(s, q.atom, q.maximum);
+    s.position += count;
     if (count < q.minimum) return Fail(s);
     if (count > q.minimum) s.Push(kFrameGreedyRun)->lowest = start + q.minimum;
     return Step::kApply;
@@ -222,7 +257,7 @@ Step Run(MatchState& s) {
         }
         case kNodeBackReference: {
             const CaptureRecord* record = s.captures;
-            while (record && record->group != node->back_reference.number) record = record->next;
+            while (record && !record->Covers(node->back_reference.number)) record = record->next;
             if (!record || record->start < 0) return Step::kApply;
             int length = record->end - record->start + 1;
             if (length > s.length - s.position) return Fail(s);
@@ -239,7 +274,7 @@ Step Run(MatchState& s) {
             return Step::kRun;
         case kNodeQuantifier:
             if (IsSingleCharacterRun(node)) return GreedyRun(s, node);
-            return Iterate(s, node, node->quantifier.minimum, node->quantifier.maximum);
+            return Iterate(s, node, node->quantifier.minimum, node->quantifier.maximum, false);
         default:
             return Fail(s);
     }
@@ -261,7 +296,7 @@ Step Apply(MatchState& s) {
             }
             int allowed = k.allowed == kUnboundedRepeat ? k.allowed : k.allowed - 1;
             s.continuation = *k.restore;
-            return Iterate(s, k.node, mandatory, allowed);
+            return Iterate(s, k.node, mandatory, allowed, true);
         }
         case kContinueGroupEnd:
             s.captures = s.Prepend(k.group + 1, k.start, s.position - 1, s.captures);

@@ -474,6 +474,41 @@ TEST(RegExpTest, GreedyRunsOfOneCharacterGiveBackOneAtATime) {
     ExpectSearches(cases);
 }
 
+// An iteration resets every group of its atom at once; a quantifier met
+// again inside an enclosing one starts with its groups reset.
+TEST(RegExpTest, IterationsResetTheirGroups) {
+    const SearchCase cases[] = {
+        {u"(?:(a)|(b)|(c)|(d))+", "", u"dcab", "0[dcab]~[b]~~"},
+        {u"(?:(a)(x)?|(b)(y)?)*", "", u"axbay", "0[axba][a]~~~"},
+        {u"(?:(a)|b)+\\1", "", u"abb", "0[abb]~"},
+        {u"(?:b|(a))+\\1", "", u"baa", "0[baa][a]"},
+        {u"(?:(?:(a)|(b))*c)+", "", u"acbc", "0[acbc]~[b]"},
+        {u"(?:x(?:(a)|(b))*)+", "", u"xaxxb", "0[xaxxb]~[b]"},
+        {u"(?:x(?:(a)|(b))*)+y", "", u"xaxy", "0[xaxy]~~"},
+        {u"((a)|(b))*?c", "", u"abc", "0[abc][b]~[b]"},
+        {u"(?:(a)|(b)){2}\\1\\2", "", u"abb", "0[abb]~[b]"},
+        {u"(z)(?:(a)|(b))*", "", u"zab", "0[zab][z]~[b]"},
+    };
+    ExpectSearches(cases);
+}
+
+TEST(RegExpTest, RunsOfOneCharacterStopWhereTheAtomFails) {
+    const SearchCase cases[] = {
+        {u"[a-c]*", "", u"abcd", "0[abc]"},
+        {u"[a-c\u0100]+", "", u"ab\u0100c\u0101", "0[ab\\u0100c]"},
+        {u"[^a]+", "", u"\u0100xy\u2028a", "0[\\u0100xy\\u2028]"},
+        {u"[\u0100-\u0200]+", "", u"x\u0150\u0151y", "1[\\u0150\\u0151]"},
+        {u"[A-Z]+", "i", u"-aBc\u017f", "1[aBc]"},
+        {u"\u00e0+", "i", u"\u00c0\u00e0\u00c1", "0[\\u00c0\\u00e0]"},
+        {u".+", "", u"ab\u2029c", "0[ab]"},
+        {u"x{2,3}", "", u"xxxxx", "0[xxx]"},
+        {u"x{0,2}y", "", u"xxxy", "1[xxy]"},
+        {u"\\s*$", "", u"a  ", "1[  ]"},
+        {u"a+", "", u"", "no match"},
+    };
+    ExpectSearches(cases);
+}
+
 TEST(RegExpTest, CaptureRecordsSurviveCollectionsOnLongInputs) {
     std::u16string text;
     for (int i = 0; i < 3000; ++i) text += u"abc";
