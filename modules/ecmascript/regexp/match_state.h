@@ -67,9 +67,10 @@ struct MatchFrame {
 };
 
 // Bounds of one search, so that a pattern that backtracks without end can
-// neither hang the engine's thread nor take all memory.
+// neither hang the engine's thread nor take all memory. Steps are match
+// attempts, backtracks and loop iterations (about 2 seconds' worth here).
 struct MatchLimits {
-    int64_t max_steps = int64_t{1} << 26;
+    int64_t max_steps = int64_t{1} << 25;
     int64_t max_frames = int64_t{1} << 20;
 };
 

@@ -50,12 +50,20 @@ bool TextMatches(const MatchState& s, const char16_t* characters, int length, bo
     return true;
 }
 
+// Counts a step of the search: an attempt, a backtrack or a loop's
+// iteration. Between two of them the matcher goes through each node at
+// most once, so a pattern that would run without end meets the limit.
+void CountStep(MatchState& s) {
+    if (++s.steps > s.limits.max_steps) ThrowStatus(kStatusMatchTooComplex);
+}
+
 // One step of a quantifier with `mandatory` iterations left and `allowed`
 // still permitted. `reset` sets the atom's groups undefined for the
 // iteration: needed after an iteration, not on entering the quantifier,
 // where they are undefined already (only the atom captures them, and an
 // enclosing quantifier resets them at each of its own iterations).
 Step Iterate(MatchState& s, PatternNode* quantifier, int mandatory, int allowed, bool reset) {
+    CountStep(s);
     if (allowed == 0) return Step::kApply;
     const PatternNode::Quantifier& q = quantifier->quantifier;
     Continuation iteration;
@@ -213,102 +221,115 @@ Step GreedyRun(MatchState& s, PatternNode* quantifier) {
     return Step::kApply;
 }
 
+// Runs the current node, going straight on into the node it leads to (a
+// side of an alternation or a sequence, what a group or a lookahead
+// holds) until a node matched, failed or left a step to the loop.
 Step Run(MatchState& s) {
     PatternNode* node = s.node;
-    if (IsSimple(node->kind)) return MatchSimple(s, node) ? Step::kApply : Fail(s);
-    switch (node->kind) {
-        case kNodeAlternation:
-            // A left side whose first term cannot match here fails as a
-            // whole: only the right side is left, and no frame is needed.
-            if (!LeadingTermMayMatch(s, node->pair.left)) {
-                s.node = node->pair.right;
-                return Step::kRun;
+    for (;;) {
+        // Frames save the current node.
+        s.node = node;
+        if (IsSimple(node->kind)) return MatchSimple(s, node) ? Step::kApply : Fail(s);
+        switch (node->kind) {
+            case kNodeAlternation:
+                // A left side whose first term cannot match here fails as a
+                // whole: only the right side is left, and no frame is needed.
+                if (LeadingTermMayMatch(s, node->pair.left)) {
+                    s.Push(kFrameAlternation);
+                    node = node->pair.left;
+                } else {
+                    node = node->pair.right;
+                }
+                continue;
+            case kNodeSequence: {
+                // A simple left side needs no frame: past it, the right side
+                // runs with the same continuation.
+                if (IsSimple(node->pair.left->kind)) {
+                    if (!MatchSimple(s, node->pair.left)) return Fail(s);
+                    node = node->pair.right;
+                    continue;
+                }
+                MatchFrame* frame = s.Push(kFrameRestore);
+                Continuation next;
+                next.kind = kContinueNode;
+                next.node = node->pair.right;
+                next.restore = &frame->continuation;
+                s.continuation = next;
+                node = node->pair.left;
+                continue;
             }
-            s.Push(kFrameAlternation);
-            s.node = node->pair.left;
-            return Step::kRun;
-        case kNodeSequence: {
-            // A simple left side needs no frame: past it, the right side
-            // runs with the same continuation.
-            if (IsSimple(node->pair.left->kind)) {
-                if (!MatchSimple(s, node->pair.left)) return Fail(s);
-                s.node = node->pair.right;
-                return Step::kRun;
+            case kNodeGroup: {
+                MatchFrame* frame = s.Push(kFrameRestore);
+                Continuation end;
+                end.kind = kContinueGroupEnd;
+                end.start = s.position;
+                end.group = node->group.index;
+                end.restore = &frame->continuation;
+                s.continuation = end;
+                node = node->group.sub;
+                continue;
             }
-            MatchFrame* frame = s.Push(kFrameRestore);
-            Continuation next;
-            next.kind = kContinueNode;
-            next.node = node->pair.right;
-            next.restore = &frame->continuation;
-            s.continuation = next;
-            s.node = node->pair.left;
-            return Step::kRun;
-        }
-        case kNodeGroup: {
-            MatchFrame* frame = s.Push(kFrameRestore);
-            Continuation end;
-            end.kind = kContinueGroupEnd;
-            end.start = s.position;
-            end.group = node->group.index;
-            end.restore = &frame->continuation;
-            s.continuation = end;
-            s.node = node->group.sub;
-            return Step::kRun;
-        }
-        case kNodeBackReference: {
-            const CaptureRecord* record = s.captures;
-            while (record && !record->Covers(node->back_reference.number)) record = record->next;
-            if (!record || record->start < 0) return Step::kApply;
-            int length = record->end - record->start + 1;
-            if (length > s.length - s.position) return Fail(s);
-            for (int i = 0; i < length; ++i) {
-                if (TextAt(s, record->start + i) != TextAt(s, s.position + i)) return Fail(s);
+            case kNodeBackReference: {
+                const CaptureRecord* record = s.captures;
+                while (record && !record->Covers(node->back_reference.number)) record = record->next;
+                if (!record || record->start < 0) return Step::kApply;
+                int length = record->end - record->start + 1;
+                if (length > s.length - s.position) return Fail(s);
+                for (int i = 0; i < length; ++i) {
+                    if (TextAt(s, record->start + i) != TextAt(s, s.position + i)) return Fail(s);
+                }
+                return Advance(s, length);
             }
-            return Advance(s, length);
+            case kNodeLookahead:
+                s.Push(node->lookahead.positive ? kFrameLookaheadPositive : kFrameLookaheadNegative);
+                ++s.lookaheads;
+                s.continuation = Continuation();
+                node = node->lookahead.sub;
+                continue;
+            case kNodeQuantifier:
+                if (IsSingleCharacterRun(node)) return GreedyRun(s, node);
+                return Iterate(s, node, node->quantifier.minimum, node->quantifier.maximum, false);
+            default:
+                return Fail(s);
         }
-        case kNodeLookahead:
-            s.Push(node->lookahead.positive ? kFrameLookaheadPositive : kFrameLookaheadNegative);
-            ++s.lookaheads;
-            s.continuation = Continuation();
-            s.node = node->lookahead.sub;
-            return Step::kRun;
-        case kNodeQuantifier:
-            if (IsSingleCharacterRun(node)) return GreedyRun(s, node);
-            return Iterate(s, node, node->quantifier.minimum, node->quantifier.maximum, false);
-        default:
-            return Fail(s);
     }
 }
 
+// Applies the current continuation, and the ones a group's end leads to.
 Step Apply(MatchState& s) {
-    const Continuation k = s.continuation;
-    switch (k.kind) {
-        case kContinueNode:
-            s.continuation = *k.restore;
-            s.node = k.node;
-            return Step::kRun;
-        case kContinueIteration: {
-            int mandatory = k.mandatory;
-            if (mandatory > 0) {
-                --mandatory;
-            } else if (s.position == k.start) {
-                return Fail(s);  // an optional iteration that consumed nothing
+    for (;;) {
+        // The continuation is read in place: each case takes what it needs
+        // before the continuation it restores replaces it.
+        const Continuation& k = s.continuation;
+        switch (k.kind) {
+            case kContinueNode:
+                s.node = k.node;
+                s.continuation = *k.restore;
+                return Step::kRun;
+            case kContinueIteration: {
+                PatternNode* quantifier = k.node;
+                int mandatory = k.mandatory;
+                if (mandatory > 0) {
+                    --mandatory;
+                } else if (s.position == k.start) {
+                    return Fail(s);  // an optional iteration that consumed nothing
+                }
+                const int allowed = k.allowed == kUnboundedRepeat ? k.allowed : k.allowed - 1;
+                s.continuation = *k.restore;
+                return Iterate(s, quantifier, mandatory, allowed, true);
             }
-            int allowed = k.allowed == kUnboundedRepeat ? k.allowed : k.allowed - 1;
-            s.continuation = *k.restore;
-            return Iterate(s, k.node, mandatory, allowed, true);
+            case kContinueGroupEnd:
+                s.captures = s.Prepend(k.group + 1, k.start, s.position - 1, s.captures);
+                s.continuation = *k.restore;
+                continue;
+            default:
+                s.result_position = s.position;
+                s.result_captures = s.captures;
+                // Below a match only a lookahead acts on it: every other frame
+                // passes it down.
+                if (s.lookaheads == 0) s.PopToBottom();
+                return Step::kUnwind;
         }
-        case kContinueGroupEnd:
-            s.captures = s.Prepend(k.group + 1, k.start, s.position - 1, s.captures);
-            s.continuation = *k.restore;
-            return Step::kApply;
-        default:
-            s.result_position = s.position;
-            s.result_captures = s.captures;
-            // Below a match only a lookahead acts on it: every other frame
-            // passes it down.
-            if (s.lookaheads == 0) s.PopToBottom();
-            return Step::kUnwind;
     }
 }
 
@@ -321,6 +342,7 @@ void Restore(MatchState& s, const MatchFrame& frame) {
 }
 
 Step Unwind(MatchState& s) {
+    CountStep(s);
     MatchFrame* top = s.Top();
     if (top->kind == kFrameGreedyRun && s.result_position < 0 && top->position > top->lowest) {
         // One character fewer for the run; the frame stays for the next.
@@ -370,9 +392,9 @@ void RegExpMatcher(MatchState& s, PatternNode* root) {
     s.node = root;
     s.result_position = -1;
     s.result_captures = nullptr;
+    CountStep(s);
     Step step = Step::kRun;
     for (;;) {
-        if (++s.steps > s.limits.max_steps) ThrowStatus(kStatusMatchTooComplex);
         switch (step) {
             case Step::kRun:
                 step = Run(s);

@@ -536,6 +536,11 @@ TEST(RegExpTest, PathologicalPatternsStopAtTheirLimits) {
     // The text holds a b, which every match needs, after a c that stops the first tries.
     EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"(a*)*b", text + u"cb", limits));
     EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"(a|aa)+$", text + u"b", limits));
+    // Iterations count as steps even where nothing backtracks.
+    MatchLimits few_steps;
+    few_steps.max_steps = 100000;
+    EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"(?:){200000}", u"a", few_steps));
+    EXPECT_EQ("0[]", Search(u"(?:){50000}", "", u"a", 0, few_steps));
     limits = MatchLimits();
     limits.max_frames = 10000;
     EXPECT_EQ(kStatusMatchTooComplex, ThrownStatus(u"(?:a|b)*", std::u16string(50000, u'a'), limits));
