@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/containers/list_head.h"
 #include "doctree/element/markup_element.h"
@@ -13,6 +15,8 @@
 #include "doctree/services/layout_box_queries.h"
 #include "laid_out_page.h"
 #include "layout/rect.h"
+#include "layout/boxes/layout_box.h"
+#include "layout/walkers/box_walker.h"
 #include "layout/walkers/element_geometry.h"
 #include "layout/walkers/offset_in_ancestor.h"
 #include "layout/walkers/text_collect_walker.h"
@@ -336,6 +340,77 @@ TEST_F(LaidOutPageTest, AnInlineBlockWithAZIndexStacksWhatItHolds) {
     ElementHit hit;
     ASSERT_EQ(driver_->GetRootElement()->TestPoint(page_.tree, below.left + 10, below.top + 10, 0, hit), 1);
     EXPECT_EQ(hit.element, ById(u"below"));
+}
+
+// Writes down, in the order a walk of one phase enters them, the boxes of
+// the elements the test names (blocks and inline holders).
+class EntryOrderWalker : public BoxWalker {
+public:
+    EntryOrderWalker(PageDocument* page, std::vector<std::pair<MarkupElement*, std::string>> names)
+        : BoxWalker(page), names_(std::move(names)) {
+        Context().tree = page->tree;
+        SetPass(0);
+    }
+    int GetOriginX() override { return 0; }
+    int GetOriginY() override { return 0; }
+    void Translate(int dx, int dy) override { (void)dx, (void)dy; }
+    int EnterBox(CascadeEntry* parent, CascadeEntry*& level, LayoutBox* box, int& value) override {
+        Note(box);
+        return BoxWalker::EnterBox(parent, level, box, value);
+    }
+    int EnterBlockContent(CascadeEntry* level, LayoutBox* box, const Rect& rect, bool first, bool last) override {
+        Note(box);
+        return BoxWalker::EnterBlockContent(level, box, rect, first, last);
+    }
+    std::string trace;
+
+private:
+    void Note(LayoutBox* box) {
+        for (const auto& [element, name] : names_)
+            if (element == box->GetElement()) trace += (trace.empty() ? "" : " ") + name;
+    }
+    std::vector<std::pair<MarkupElement*, std::string>> names_;
+};
+
+// Inline blocks with a z-index stack by it in the page's stacking context:
+// -1 before the page's flow (below the block before its line), 1 after
+// the relatively positioned block (z-index auto) that is moved up over the
+// line; an inline block without one stays in the flow.
+TEST_F(LaidOutPageTest, InlineBlocksWithAZIndexStackByIt) {
+    ASSERT_EQ(Parse(u"<html><body><div id=flow>f</div><p id=line>x <span id=low>l</span> <span id=high>h</span> "
+                    u"<span id=plain>p</span></p><div id=over>o</div></body></html>"),
+              0);
+    Style(u"flow", u"height:40px;background:green");
+    Style(u"line", u"margin:-30px 0 0 0");
+    const std::u16string holder = u"display:inline-block;width:30px;height:30px;background:red;";
+    Style(u"low", holder + u"position:relative;z-index:-1");
+    Style(u"high", holder + u"position:relative;z-index:1");
+    Style(u"plain", holder);
+    Style(u"over", u"position:relative;top:-40px;height:40px;background:blue");
+    ASSERT_EQ(Reflow(), 0);
+    EntryOrderWalker walker(&page_, {{ById(u"flow"), "flow"},
+                                     {ById(u"line"), "line"},
+                                     {ById(u"low"), "low"},
+                                     {ById(u"high"), "high"},
+                                     {ById(u"plain"), "plain"},
+                                     {ById(u"over"), "over"}});
+    ASSERT_EQ(driver_->GetRootElement()->RunWalker(&walker), 1);
+    EXPECT_EQ(walker.trace, "low flow line plain over high");
+    // Hit tests in the middle of each inline block: only the one of
+    // z-index 1 lies above the raised block.
+    const struct {
+        const char16_t* id;
+        const char16_t* hit;
+    } cases[] = {{u"low", u"over"}, {u"high", u"high"}, {u"plain", u"over"}};
+    for (const auto& c : cases) {
+        ElementRectangle r{};
+        ASSERT_EQ(ById(c.id)->GetBoxRectangle(page_.tree, BoxRectangleKind::kBorder, r), 1);
+        ElementHit hit;
+        ASSERT_EQ(driver_->GetRootElement()->TestPoint(page_.tree, (r.left + r.right) / 2, (r.top + r.bottom) / 2, 0,
+                                                       hit),
+                  1);
+        EXPECT_EQ(hit.element, ById(c.hit)) << std::string(c.id, c.id + std::char_traits<char16_t>::length(c.id));
+    }
 }
 
 // Where blocks stand when the boxes between them and the root are table

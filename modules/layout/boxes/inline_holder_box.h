@@ -69,7 +69,12 @@ public:
                       MarkupElement* element, int& top, int& bottom) override;
     // Walks the content at the holder's place on the line: 0 when the line
     // ends at the holder (or before it) or the walk stops, else 1.
+    // A holder that a stacking list holds (one with a z-index) is walked
+    // from its stacking context instead.
     int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
+    // The walk from the holder's stacking context, with the walker at the
+    // holder's border box: 0 when the walk stops, else 1.
+    int TraverseStacked(BoxWalker* walker, CascadeEntry* level);
     // The top of the content below the top of a line of the baseline and
     // height, by the vertical-align of the properties: the margin box sits
     // where the holder's line metrics put it (top and bottom at the line's
@@ -85,6 +90,10 @@ public:
     }
 
 private:
+    // Walks the content with the walker at the holder's border box (its
+    // own level pushed), as wide as the content with the extra width a
+    // justified line gives it: 0 when the walk stops, else 1.
+    int WalkContent(BoxWalker* walker, CascadeEntry* own, int justify_extra);
     // On a small screen a replaced element's level takes the horizontal
     // extras its line-fit hint shrinks, as its layout measured them.
     void FitToSizeRange(BoxWalker* walker, CascadeEntry* level);

@@ -113,6 +113,13 @@ int InlineHolderBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupE
 
     bool changed = TakePendingChange(element) != 0;
     if (LayoutBox::Layout(level, context, resume, resume_offset) == kLayoutFailed) return kLayoutFailed;
+    // A holder with a z-index joins the stacking list of its stacking
+    // context, which paints it by that z-index.
+    if (PositionedLink* link = GetPositionedLink(); link && level->stacking_list) {
+        std::int32_t z_index = level->properties.z_index;
+        link->SetZIndex(z_index == CascadedProps::kAutoZIndex ? 0 : z_index);
+        level->stacking_list->Insert(link);
+    }
     int size = content->ComputeSize(level, context);
     if (size == kSizeChanged)
         changed = true;

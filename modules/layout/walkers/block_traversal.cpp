@@ -10,6 +10,7 @@
 #include "layout/boxes/float_box.h"
 #include "layout/boxes/positioned_link.h"
 #include "layout/boxes/inline_box.h"
+#include "layout/boxes/inline_holder_box.h"
 #include "layout/content/box_content.h"
 #include "layout/lines/line.h"
 #include "layout/walkers/box_walker.h"
@@ -27,14 +28,6 @@ namespace {
 
 // A walk of one phase, or the foreground phase of a walk of two.
 bool InForeground(BoxWalker* walker) { return walker->Pass() == 0 || walker->Pass() == 2; }
-
-// Whether a stacking list holds the box, so that the walk visits it from
-// its stacking context rather than where it reaches it (walks towards a
-// target take every box where they reach it).
-bool StackedElsewhere(BoxWalker* walker, LayoutBox* box) {
-    PositionedLink* link = box->GetPositionedLink();
-    return link && link->StackedIn() && !walker->Target() && walker->stacked_visit != link;
-}
 
 // Adds the view's scroll position on the axes the climb ended at a fixed
 // box: that answer counts from the view's corner.
@@ -127,6 +120,11 @@ bool TakesOwnPhases(BoxWalker* walker) { return !walker->Target() && walker->Pas
 
 }  // namespace
 
+bool StackedElsewhere(BoxWalker* walker, LayoutBox* box) {
+    PositionedLink* link = box->GetPositionedLink();
+    return link && link->StackedIn() && !walker->Target() && walker->stacked_visit != link;
+}
+
 int VisitStackingList(BoxWalker* walker, CascadeEntry* own, MarkupElement* owner, StackingList* list, bool negative) {
     int owner_x = 0;
     int owner_y = 0;
@@ -136,25 +134,35 @@ int VisitStackingList(BoxWalker* walker, CascadeEntry* own, MarkupElement* owner
         if ((entry->ZIndex() < 0) != negative) continue;
         MarkupElement* element = entry->Element();
         LayoutBox* box = element ? element->GetLayoutBox() : nullptr;
-        if (!box || !box->IsBlockBox()) continue;
-        int container_x = 0;
-        int container_y = 0;
-        PlaceFromRoot(element->ParentElement(), walker, OffsetOrigin::kContent, container_x, container_y);
-        int holder_x = 0;
-        int holder_y = 0;
-        PlaceFromRoot(FindContainerElement(element, true, false, false), walker, OffsetOrigin::kContent, holder_x,
-                      holder_y);
-        int dx = container_x - owner_x;
-        int dy = container_y - owner_y;
-        int stack_x = walker->GetOriginX() + holder_x - owner_x - walker->OffsetX();
-        int stack_y = walker->GetOriginY() + holder_y - owner_y - walker->OffsetY();
+        const bool holder = box && box->IsInlineHolder();
+        if (!box || (!holder && !box->IsBlockBox())) continue;
+        int dx = 0;
+        int dy = 0;
+        int stack_x = 0;
+        int stack_y = 0;
+        if (holder) {
+            // An inline holder is walked from its border box on its line;
+            // what it holds stacks in its own list.
+            PlaceFromRoot(element, walker, OffsetOrigin::kBorderBox, dx, dy);
+        } else {
+            PlaceFromRoot(element->ParentElement(), walker, OffsetOrigin::kContent, dx, dy);
+            int containing_x = 0;
+            int containing_y = 0;
+            PlaceFromRoot(FindContainerElement(element, true, false, false), walker, OffsetOrigin::kContent,
+                          containing_x, containing_y);
+            stack_x = walker->GetOriginX() + containing_x - owner_x - walker->OffsetX();
+            stack_y = walker->GetOriginY() + containing_y - owner_y - walker->OffsetY();
+        }
+        dx -= owner_x;
+        dy -= owner_y;
         PositionedLink* before = walker->stacked_visit;
         int phase = walker->Pass();
         walker->stacked_visit = entry;
         if (phase != 0) walker->SetPass(2);
         walker->AddOffset(stack_x, stack_y);
         walker->Translate(dx, dy);
-        int result = static_cast<BlockBox*>(box)->TraverseEntry(walker, own);
+        int result = holder ? static_cast<InlineHolderBox*>(box)->TraverseStacked(walker, own)
+                            : static_cast<BlockBox*>(box)->TraverseEntry(walker, own);
         walker->Translate(-dx, -dy);
         walker->AddOffset(-stack_x, -stack_y);
         walker->SetPass(phase);
@@ -164,7 +172,6 @@ int VisitStackingList(BoxWalker* walker, CascadeEntry* own, MarkupElement* owner
     }
     return 1;
 }
-
 
 int BlockFace::Traverse(BoxWalker* walker, CascadeEntry* level) { return box_->TraverseEntry(walker, level); }
 

@@ -172,24 +172,44 @@ int InlineHolderBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line
     if (!own) return 0;
     FitToSizeRange(walker, own);
     const CascadedProps& props = own->properties;
-    int x = line_start_ - line->inline_start + props.margin_left;
-    // Inside an inline element with a vertical-align the baseline moves.
-    int y = GetContentTop(props, line->baseline + InlineBaselineShift(own->Shallower()), line->height);
-    int relative_x = 0;
-    int relative_y = 0;
-    if (IsPositioned()) GetRelativeOffset(props, relative_x, relative_y);
-    // On a justified line the holder moves right with the gaps spread
-    // before it; its right edge moves further by its content's extras.
-    int justify_shift = 0;
-    int justify_extra = 0;
-    if (double share = JustifyShare(line, LineProperties(own)); share > 0) {
-        justify_shift = static_cast<int>(share * GapsPassedOn(walker, line));
-        if (ContainerContent* container = content->GetContainer())
-            justify_extra = container->SumJustifyExtra(walker);
+    int result = 1;
+    // A holder with a z-index is walked from its stacking context.
+    if (!StackedElsewhere(walker, this)) {
+        int x = line_start_ - line->inline_start + props.margin_left;
+        // Inside an inline element with a vertical-align the baseline moves.
+        int y = GetContentTop(props, line->baseline + InlineBaselineShift(own->Shallower()), line->height);
+        int relative_x = 0;
+        int relative_y = 0;
+        if (IsPositioned()) GetRelativeOffset(props, relative_x, relative_y);
+        // On a justified line the holder moves right with the gaps spread
+        // before it; its right edge moves further by its content's extras.
+        int justify_shift = 0;
+        int justify_extra = 0;
+        if (double share = JustifyShare(line, LineProperties(own)); share > 0) {
+            justify_shift = static_cast<int>(share * GapsPassedOn(walker, line));
+            if (ContainerContent* container = content->GetContainer())
+                justify_extra = container->SumJustifyExtra(walker);
+        }
+        x += relative_x + justify_shift;
+        y += relative_y;
+        walker->Translate(x, y);
+        result = WalkContent(walker, own, justify_extra);
+        walker->Translate(-x, -y);
     }
-    x += relative_x + justify_shift;
-    y += relative_y;
-    walker->Translate(x, y);
+    if (line_start_ + content->GetWidth() + props.margin_left + props.margin_right >= line_end) return 0;
+    return result && !walker->Stopped() ? 1 : 0;
+}
+
+int InlineHolderBox::TraverseStacked(BoxWalker* walker, CascadeEntry* level) {
+    if (!GetContent()) return 1;
+    CascadeEntry* own = PushPath(walker, level, GetElement());
+    if (!own) return 0;
+    FitToSizeRange(walker, own);
+    return WalkContent(walker, own, 0) && !walker->Stopped() ? 1 : 0;
+}
+
+int InlineHolderBox::WalkContent(BoxWalker* walker, CascadeEntry* own, int justify_extra) {
+    BoxContent* content = GetContent();
     Rect rect{0, 0, content->GetWidth() + justify_extra, content->GetHeight()};
     int result = 1;
     if (walker->EnterBlockContent(own, this, rect, true, true)) {
@@ -205,9 +225,7 @@ int InlineHolderBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line
         if (result && !walker->Stopped()) result = TraverseStackingList(walker, own, true);
         walker->LeaveBlockContent(own, this);
     }
-    walker->Translate(-x, -y);
-    if (line_start_ + content->GetWidth() + props.margin_left + props.margin_right >= line_end) return 0;
-    return result && !walker->Stopped() ? 1 : 0;
+    return result;
 }
 
 // A walk towards a target takes every box where it reaches it.
