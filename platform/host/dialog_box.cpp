@@ -35,6 +35,18 @@ DialogAnswerer& Answerer() {
 
 void (*GlobalModalHook)() = nullptr;
 
+// The modal loops of the dialog manager running now (nested ones each count).
+int GlobalModalLoops = 0;
+
+// Counts one modal loop for as long as it runs.
+class ModalLoopCount {
+public:
+    ModalLoopCount() { ++GlobalModalLoops; }
+    ~ModalLoopCount() { --GlobalModalLoops; }
+    ModalLoopCount(const ModalLoopCount&) = delete;
+    ModalLoopCount& operator=(const ModalLoopCount&) = delete;
+};
+
 DialogRecord* RecordOf(WindowHandle dialog) {
     if (GetClassName(dialog) != kDialogClass) return nullptr;
     return reinterpret_cast<DialogRecord*>(GetWindowUserData(dialog));
@@ -225,6 +237,7 @@ int DialogBox(const DialogTemplate& dialog_template, WindowHandle parent, Dialog
         system->SetForegroundWindow(dialog);
     }
 
+    const ModalLoopCount running;
     Message message;
     while (!record.ended) {
         if (system->Config().headless && system->IsIdle()) {
@@ -325,6 +338,10 @@ void SetDialogAnswerer(DialogAnswerer answerer) {
 
 void SetModalLoopHook(void (*hook)()) {
     GlobalModalHook = hook;
+}
+
+bool IsModalLoopRunning() {
+    return GlobalModalLoops > 0;
 }
 
 }  // namespace host

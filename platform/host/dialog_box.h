@@ -111,5 +111,9 @@ void SetDialogAnswerer(DialogAnswerer answerer);
 // Called after each message a modal loop of the dialog manager handles, so
 // that the program's own queue keeps moving.
 void SetModalLoopHook(void (*hook)());
+// Whether a modal dialog's loop is running: the messages handled meanwhile
+// (timers among them) come from inside it, while the code that showed the
+// dialog (a page's script, say) waits for its answer.
+[[nodiscard]] bool IsModalLoopRunning();
 
 }  // namespace host

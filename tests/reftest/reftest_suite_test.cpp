@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "reftest_list.h"
@@ -174,6 +175,24 @@ TEST_F(ReftestSuiteTest, AnImageEqualsABoxOfItsColour) {
           Page(MatchLink("../reference/blue.xht"), "<div><img src=\"blue.png\" alt=\"\"/></div>"));
     WriteList("");
     options_.only = {"images/picture-001.xht"};
+    EXPECT_EQ(RunReftestSuite(options_), 0);
+}
+
+TEST_F(ReftestSuiteTest, AScriptErrorBoxIsAnsweredBeforeThePageIsTaken) {
+    // Each page's script fails, and the program shows the error in a message
+    // box whose modal loop runs while the script waits: the page is taken
+    // once the box is answered and gone, never with the box on it or from
+    // inside its loop. Many such pages in one run, as a picture taken too
+    // early used to spoil one in three.
+    constexpr int kPages = 12;
+    const std::string script = "<script type=\"text/javascript\">document.getElementById(\"none\").x = 1;</script>";
+    for (int page = 1; page <= kPages; ++page) {
+        const std::string name = "scripts/error-" + std::to_string(100 + page).substr(1) + ".xht";
+        Write(name, Page(MatchLink("../reference/green.xht") + script,
+                         "<div style=\"width: 96px; height: 48px; background: green\"></div>"));
+        options_.only.push_back(name);
+    }
+    WriteList("");
     EXPECT_EQ(RunReftestSuite(options_), 0);
 }
 

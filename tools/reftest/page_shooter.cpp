@@ -13,6 +13,7 @@
 #include "documents/window/window_manager.h"
 #include "platform/application/menu_commands.h"
 #include "platform/host/clock.h"
+#include "platform/host/dialog_box.h"
 #include "platform/host/window_messages.h"
 #include "platform/host/window_system.h"
 #include "platform/shell_windows.h"
@@ -126,7 +127,12 @@ void Drive::ShowNext(BrowserWindow* window) {
 }
 
 void Drive::Look() {
-    if (ended_) return;
+    // The look timer fires inside a modal dialog's loop too (a script error's
+    // message box, an alert), while the page's script waits for the answer:
+    // a picture taken then holds the dialog, and the next page shown from
+    // there would replace the document under that script. The dialog is
+    // answered once the program is idle; the page is looked at after.
+    if (ended_ || host::IsModalLoopRunning()) return;
     BrowserWindow* window = Window();
     const std::uint32_t waited = host::TickCount() - since_;
     if (!started_) {
