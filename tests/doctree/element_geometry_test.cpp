@@ -342,6 +342,56 @@ TEST_F(LaidOutPageTest, AnInlineBlockWithAZIndexStacksWhatItHolds) {
     EXPECT_EQ(hit.element, ById(u"below"));
 }
 
+// A relatively positioned inline block, inside a moved relative block, is
+// the containing block of the absolute boxes inside it: their rectangles
+// and hit tests count from its padding box (border 5, padding 10) where
+// it stands on its line, and a box of auto offsets stands after the text
+// before it. A walk towards a word inside an absolute box in the middle of
+// the line finds the word there too.
+TEST_F(LaidOutPageTest, AbsoluteBoxesInARelativeInlineBlockStandInItsPaddingBox) {
+    ASSERT_EQ(Parse(u"<!DOCTYPE html><html><body><div id=outer><p>before <span id=holder>abc<span id=put>"
+                    u"<b id=word>w</b></span>def<span id=static></span><span id=corner></span></span> after</p>"
+                    u"</div></body></html>"),
+              0);
+    Style(u"outer", u"position:relative;left:7px;top:9px");
+    Style(u"holder",
+          u"display:inline-block;position:relative;left:10px;top:5px;width:100px;height:60px;"
+          u"border:5px solid blue;padding:10px");
+    Style(u"put", u"position:absolute;left:10px;top:10px;width:30px;height:30px");
+    Style(u"static", u"position:absolute;width:20px;height:20px");
+    Style(u"corner", u"position:absolute;right:0;bottom:0;width:20px;height:20px");
+    ASSERT_EQ(Reflow(), 0);
+    ElementRectangle holder{};
+    ASSERT_EQ(ById(u"holder")->GetBoxRectangle(page_.tree, BoxRectangleKind::kBorder, holder), 1);
+    EXPECT_GE(holder.left, 7 + 70 + 10) << "after \"before \" and moved";
+    const struct {
+        const char16_t* id;
+        int dx;  // from the inline block's border box
+        int dy;
+    } cases[] = {
+        // The padding box starts inside the border of 5.
+        {u"put", 5 + 10, 5 + 10},
+        {u"word", 5 + 10, 5 + 10},
+        // After "abcdef" (60 pixels) on the first line of the content.
+        {u"static", 5 + 10 + 60, 5 + 10},
+        // The padding box's far corner: 5 + 120 and 5 + 80, less 20.
+        {u"corner", 105, 65},
+    };
+    for (const auto& c : cases) {
+        const std::string id(c.id, c.id + std::char_traits<char16_t>::length(c.id));
+        ElementRectangle r{};
+        ASSERT_EQ(ById(c.id)->GetBoxRectangle(page_.tree, BoxRectangleKind::kBorder, r), 1) << id;
+        EXPECT_EQ(r.left, holder.left + c.dx) << id;
+        EXPECT_EQ(r.top, holder.top + c.dy) << id;
+        if (c.id == std::u16string(u"word")) continue;
+        ElementHit hit;
+        ASSERT_EQ(driver_->GetRootElement()->TestPoint(page_.tree, holder.left + c.dx + 15, holder.top + c.dy + 15,
+                                                       0, hit),
+                  1);
+        EXPECT_EQ(hit.element, ById(c.id)) << id;
+    }
+}
+
 // Writes down, in the order a walk of one phase enters them, the boxes of
 // the elements the test names (blocks and inline holders).
 class EntryOrderWalker : public BoxWalker {

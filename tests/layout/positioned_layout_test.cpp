@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 #include "doctree/names/element_types.h"
@@ -407,6 +408,59 @@ TEST_F(PositionedLayoutTest, APlacementAfterTheContainingBoxsLayoutKeepsItsBorde
             EXPECT_NE(dump.find(std::string("    DIV 0,20 106x110\n") + c.dump), std::string::npos)
                 << c.dump << " at " << width << "\n" << dump;
         }
+    }
+}
+
+
+TEST_F(PositionedLayoutTest, ARelativeInlineBlockIsTheContainingBlockOfItsAbsoluteBoxes) {
+    // The inline block (110 x 60 with its border of 1 and padding of 4,
+    // moved 5 right and 3 down) stands after a long word: on the second
+    // line at 240, on the first at 480. The absolute box inside it is
+    // placed against its padding box, 108 x 58 from (1, 1) of the inline
+    // block, wherever the line puts it: the same place at both widths.
+    struct Case {
+        const char16_t* style;
+        const char* dump;
+    } cases[] = {
+        {u"left:10px;top:10px;width:20px;height:10px", "H1 11,11 20x10\n"},
+        // From the far edges: 1 + 108 - 10 - 20 and 1 + 58 - 10 - 10.
+        {u"right:10px;bottom:10px;width:20px;height:10px", "H1 79,39 20x10\n"},
+        // An automatic width between two offsets fills the padding box.
+        {u"left:0;right:0;top:0;height:10px", "H1 1,1 108x10\n"},
+        // Offsets auto: where the flow of the inline block put it, inside
+        // its border and padding.
+        {u"width:20px;height:10px", "H1 5,5 20x10\n"},
+    };
+    for (const Case& c : cases) {
+        MarkupElement* root = Root();
+        MarkupElement* paragraph = Element(kTagP, root, u"display:block;margin:0");
+        Text(paragraph, u"abcdefghijklmnop qrst ");
+        MarkupElement* holder =
+            Element(kTagSpan, paragraph,
+                    u"display:inline-block;position:relative;left:5px;top:3px;width:100px;height:50px;padding:4px;"
+                    u"border:1px solid black");
+        MarkupElement* positioned =
+            Element(kTagH1, holder, std::u16string(u"display:block;position:absolute;") + c.style);
+        Text(holder, u"x");
+        Text(paragraph, u" cd");
+        const std::string style(c.style, c.style + std::char_traits<char16_t>::length(c.style));
+        EXPECT_EQ(LayoutAt(root, 240),
+                  "DIV 0,0 240x85\n"
+                  "  P 0,0 240x85\n"
+                  "    line 0,0 210/240 h20 b15\n"
+                  "    line 0,20 140/240 h65 b60\n")
+            << style;
+        std::ostringstream at240;
+        DumpBox(at240, positioned, 0);
+        EXPECT_EQ(at240.str(), c.dump) << style;
+        EXPECT_EQ(LayoutAt(root, 480),
+                  "DIV 0,0 480x65\n"
+                  "  P 0,0 480x65\n"
+                  "    line 0,0 360/480 h65 b60\n")
+            << style;
+        std::ostringstream at480;
+        DumpBox(at480, positioned, 0);
+        EXPECT_EQ(at480.str(), c.dump) << style;
     }
 }
 

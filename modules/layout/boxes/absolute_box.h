@@ -54,6 +54,10 @@ public:
     // origin plus its offsets (the view's origin for a fixed box), and
     // while its content is walked the stacking origin is the box's place.
     int TraverseEntry(BoxWalker* walker, CascadeEntry* level) override;
+    // A box placed from a line is reached on the line that holds its
+    // place there by the walks that do not visit it from its stacking list
+    // (walks towards a target), and walked from its container's origin.
+    [[nodiscard]] int Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) override;
     bool HasLineStart() override { return !Face()->Head(); }
     std::int32_t GetLineStart() override { return static_position_; }
     void SetLineStart(std::int32_t position) { static_position_ = position; }

@@ -92,7 +92,9 @@ public:
 private:
     // Walks the content with the walker at the holder's border box (its
     // own level pushed), as wide as the content with the extra width a
-    // justified line gives it: 0 when the walk stops, else 1.
+    // justified line gives it: 0 when the walk stops, else 1. A positioned
+    // holder is the containing box of the absolute boxes inside it: the
+    // walker's stacking origin stands at it meanwhile.
     int WalkContent(BoxWalker* walker, CascadeEntry* own, int justify_extra);
     // On a small screen a replaced element's level takes the horizontal
     // extras its line-fit hint shrinks, as its layout measured them.

@@ -76,18 +76,23 @@ ElementRectangle EdgesOf(const Rect& rect) { return {rect.x, rect.y, rect.x + re
 // places its boxes keep; a box fixed on an axis counts from the view's
 // scroll position there. A box inside an inline block or another box on a
 // line is found by a walk of the document, as the place of a line's item
-// is not kept.
+// is not kept (or, where that walk does not reach it, from the holder's
+// place).
 bool OffsetInDocument(MarkupElement* element, DocumentTree* tree, int& x, int& y) {
     x = 0;
     y = 0;
-    const AncestorOffsetReach reach = GetOffsetInAncestor(element, x, y, nullptr);
+    AncestorOffsetReach reach = GetOffsetInAncestor(element, x, y, nullptr);
     LayoutDocument* document = LayoutDocumentOf(tree);
     if (reach.on_line) {
         Rect rect;
-        if (!document || !GetBoxRectangle(document, element, false, rect)) return false;
-        x = rect.x;
-        y = rect.y;
-        return true;
+        if (document && GetBoxRectangle(document, element, false, rect)) {
+            x = rect.x;
+            y = rect.y;
+            return true;
+        }
+        // An absolute box placed from a line after its last item is not
+        // reached there: it counts from the holder.
+        if (!GetPlaceFromLineHolder(document, element, OffsetOrigin::kBorderBox, x, y, reach)) return false;
     }
     DrawingDevice* device = document ? document->GetDrawingDevice() : nullptr;
     if (device && reach.fixed_x) x += device->GetScrollX();

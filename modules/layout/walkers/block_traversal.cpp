@@ -42,16 +42,10 @@ void AddViewScroll(BoxWalker* walker, const AncestorOffsetReach& reach, int& x, 
 // its line is not kept, so a walk of the document finds the holder, and
 // the element counts from there. False when that walk cannot be made.
 bool PlaceOnLine(MarkupElement* element, BoxWalker* walker, OffsetOrigin origin, int& x, int& y) {
-    MarkupElement* holder = element;
-    while (holder && !(holder->GetLayoutBox() && holder->GetLayoutBox()->IsInlineHolder()))
-        holder = holder->ParentElement();
     LayoutDocument* document = walker->document ? walker->document : LayoutDocumentOfTree(walker->Context().tree);
-    Rect rect;
-    if (!holder || !document || !GetBoxRectangle(document, holder, false, rect))
-        return false;
-    x = rect.x;
-    y = rect.y;
-    AddViewScroll(walker, GetOffsetInAncestor(element, x, y, holder, origin), x, y);
+    AncestorOffsetReach reach;
+    if (!GetPlaceFromLineHolder(document, element, origin, x, y, reach)) return false;
+    AddViewScroll(walker, reach, x, y);
     return true;
 }
 
@@ -255,6 +249,21 @@ int AbsoluteBox::TraverseEntry(BoxWalker* walker, CascadeEntry* level) {
     walker->Translate(-fx, -fy);
     if (stacking) walker->AddOffset(-dx, -dy);
     walker->Translate(-X(), -Y());
+    return result;
+}
+
+int AbsoluteBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int offset) {
+    if (!line || !HasLineStart() || StackedElsewhere(walker, this)) return BlockBox::Traverse(walker, level, line, offset);
+    // The place is taken a pixel before the pen: a box at either end of
+    // the line counts on it (its own x and y do not depend on the line).
+    const std::int32_t line_end = line->inline_start + line->used_width;
+    if (static_position_ + 1 < line->inline_start || static_position_ > line_end) return 1;
+    // The walker stands at the line's aligned start: back to the
+    // container's origin.
+    int dx = line->start_x + line->AlignShift(level ? level->properties.text_align : 0);
+    walker->Translate(-dx, -line->top);
+    int result = TraverseEntry(walker, level);
+    walker->Translate(dx, line->top);
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "doctree/document/document_tree.h"
 #include "doctree/element/markup_element.h"
+#include "layout/boxes/layout_box.h"
 #include "layout/rect.h"
 #include "layout/walkers/box_rectangle_walker.h"
 #include "layout/walkers/point_test_walker.h"
@@ -23,6 +24,19 @@ bool GetBoxRectangle(LayoutDocument* document, MarkupElement* element, bool cont
     RunWalker(root, &walker);
     if (!walker.Reached() || walker.failed) return false;
     out = walker.GetRect();
+    return true;
+}
+
+bool GetPlaceFromLineHolder(LayoutDocument* document, const MarkupElement* element, OffsetOrigin origin, int& x,
+                            int& y, AncestorOffsetReach& reach) {
+    auto* holder = const_cast<MarkupElement*>(element);
+    while (holder && !(holder->GetLayoutBox() && holder->GetLayoutBox()->IsInlineHolder()))
+        holder = holder->ParentElement();
+    Rect rect;
+    if (!holder || !document || !GetBoxRectangle(document, holder, false, rect)) return false;
+    x = rect.x;
+    y = rect.y;
+    reach = GetOffsetInAncestor(element, x, y, holder, origin);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "layout/walkers/offset_in_ancestor.h"
+
 namespace velka {
 
 class LayoutDocument;
@@ -23,6 +25,17 @@ struct PointHit {
 // box without its borders and paddings. False when the element has no box
 // or the walk did not reach it.
 bool GetBoxRectangle(LayoutDocument* document, MarkupElement* element, bool content, Rect& out);
+
+// Where the element's box (its border box, or with kContent the origin its
+// content is laid out from) stands in document coordinates, counted from
+// the nearest box on a line that holds it (an inline block, a replaced
+// element; the element's own box when it is one): that box's place on its
+// line is not kept, so a walk of the document finds it. reach tells what
+// the climb from the holder met (fixed boxes: the view's scroll position
+// is not in the answer). False without such a holder or when the walk
+// cannot reach it.
+bool GetPlaceFromLineHolder(LayoutDocument* document, const MarkupElement* element, OffsetOrigin origin, int& x,
+                            int& y, AncestorOffsetReach& reach);
 
 // What lies under a point of the document (document coordinates); with
 // text_hits also the word. False when nothing was hit (or the walk ran out

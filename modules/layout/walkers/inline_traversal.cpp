@@ -211,6 +211,9 @@ int InlineHolderBox::TraverseStacked(BoxWalker* walker, CascadeEntry* level) {
 int InlineHolderBox::WalkContent(BoxWalker* walker, CascadeEntry* own, int justify_extra) {
     BoxContent* content = GetContent();
     Rect rect{0, 0, content->GetWidth() + justify_extra, content->GetHeight()};
+    const int dx = IsPositioned() ? walker->GetOriginX() - walker->OffsetX() : 0;
+    const int dy = IsPositioned() ? walker->GetOriginY() - walker->OffsetY() : 0;
+    walker->AddOffset(dx, dy);
     int result = 1;
     if (walker->EnterBlockContent(own, this, rect, true, true)) {
         result = TraverseStackingList(walker, own, false);
@@ -225,6 +228,7 @@ int InlineHolderBox::WalkContent(BoxWalker* walker, CascadeEntry* own, int justi
         if (result && !walker->Stopped()) result = TraverseStackingList(walker, own, true);
         walker->LeaveBlockContent(own, this);
     }
+    walker->AddOffset(-dx, -dy);
     return result;
 }
 
