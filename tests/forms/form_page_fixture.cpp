@@ -60,10 +60,15 @@ TopLevelDocument* FormHttpPageTest::ShowForm(std::string page) {
     return document_;
 }
 
-std::string FormHttpPageTest::ClickAndReceive() {
+std::string FormHttpPageTest::ClickAndReceive(const std::function<bool()>& working) {
     static constexpr int kNoNumbers[4] = {};
     EXPECT_EQ(document_->HandleEvent(kEventClick, ById(u"go"), nullptr, kNoNumbers, 0), 0);
-    EXPECT_TRUE(RunUntil([this] { return !server_.Requests().empty(); }, 15000)) << "no request came";
+    const auto came = [this] { return !server_.Requests().empty(); };
+    if (working)
+        (void)RunUntil([&] { return came() || !working(); }, kStalledRunMs);
+    else
+        (void)RunUntil(came, 15000);
+    EXPECT_TRUE(came()) << "no request came";
     const auto requests = server_.Requests();
     return requests.empty() ? std::string() : requests.back().raw;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -37,14 +38,19 @@ protected:
     static constexpr char kThanksAnswer[] =
         R"({"parts": ["HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 13\r\n\r\n<p>thanks</p>"]})";
 
+    // How long a wait bounded by work (processor time, say) goes on by
+    // the clock: only a run that stopped working takes this long.
+    static constexpr int kStalledRunMs = 600000;
+
     void SetUp() override;
     void TearDown() override;
 
     // Shows the page with the server's address for "SERVER".
     TopLevelDocument* ShowForm(std::string page);
     // Clicks the element "go" and answers the request the server received
-    // (empty when none came).
-    std::string ClickAndReceive();
+    // (empty when none came): waits 15 s for it, or, given `working`, for as
+    // long as that answers true (a bound on work rather than on the clock).
+    std::string ClickAndReceive(const std::function<bool()>& working = nullptr);
 
     ScriptedServer server_;
 };

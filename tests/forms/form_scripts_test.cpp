@@ -6,7 +6,10 @@
 // checked in the bytes a real submission sends to the scripted HTTP
 // server. And what a user does to the widgets reaches the page's handlers.
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "doctree/element/markup_element.h"
@@ -20,6 +23,16 @@
 namespace velka::testing {
 namespace {
 
+// The processor time this process has spent, its threads together.
+std::chrono::milliseconds ProcessorTime() {
+    rusage usage{};
+    (void)getrusage(RUSAGE_SELF, &usage);
+    const auto time = [](const timeval& value) {
+        return std::chrono::seconds(value.tv_sec) + std::chrono::microseconds(value.tv_usec);
+    };
+    return std::chrono::duration_cast<std::chrono::milliseconds>(time(usage.ru_utime) + time(usage.ru_stime));
+}
+
 class FormScriptsTest : public FormScriptsPageTest {
 protected:
     void SetUp() override {
@@ -29,10 +42,17 @@ protected:
     }
 
     // Clicks the element (by default "act"), whose handler reports in its
-    // TITLE.
-    void Act(const std::string& report = "done", const char16_t* id = u"act") {
+    // TITLE: waits 30 s for the report, or, given `working`, for as long as
+    // that answers true.
+    void Act(const std::string& report = "done", const char16_t* id = u"act",
+             const std::function<bool()>& working = nullptr) {
         Click(id);
-        EXPECT_TRUE(RunUntil([this, id] { return TitleOf(id) != "-"; }, 30000)) << "the handler did not run";
+        const auto reported = [this, id] { return TitleOf(id) != "-"; };
+        if (working)
+            (void)RunUntil([&] { return reported() || !working(); }, kStalledRunMs);
+        else
+            (void)RunUntil(reported, 30000);
+        EXPECT_TRUE(reported()) << "the handler did not run";
         EXPECT_EQ(TitleOf(id), report);
     }
     int OptionCount(const char16_t* id) {
@@ -40,8 +60,8 @@ protected:
         return field ? field->GetOptionCount() : -1;
     }
     // The request line of the submission the button "go" sends.
-    std::string Submitted() {
-        const std::string raw = ClickAndReceive();
+    std::string Submitted(const std::function<bool()>& working = nullptr) {
+        const std::string raw = ClickAndReceive(working);
         return raw.substr(0, raw.find("\r\n"));
     }
 };
@@ -154,20 +174,24 @@ TEST_F(FormScriptsTest, ControlsMovedByAScriptKeepTheirValues) {
 }
 
 // A script that fills a laid-out SELECT with many options one by one has
-// the list built once, when it is used next: bounded time.
+// the list built once, when it is used next: bounded work. The bound is on
+// processor time, which a loaded machine does not stretch the way it
+// stretches the clock.
 TEST_F(FormScriptsTest, TenThousandOptionsAddedOneByOne) {
+    constexpr auto kWorkBound = std::chrono::seconds(60);
     ASSERT_NE(ShowForm("<form action='SERVER/get'><select id=s name=s><option>first</select>"
                        "<input type=submit id=go></form>"
                        "<button id=act onclick=\"var s = document.getElementById('s');"
                        "for (var i = 1; i <= 10000; i++) s.add(new Option('option ' + i, 'v' + i));"
                        "s.selectedIndex = 10000; this.title = 'done'; return false\">act</button>"),
               nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    Act();
+    const auto start = ProcessorTime();
+    const auto within_bound = [&start, kWorkBound] { return ProcessorTime() - start < kWorkBound; };
+    Act("done", u"act", within_bound);
     EXPECT_EQ(OptionCount(u"s"), 10001);
     EXPECT_EQ(ValueOf(u"s"), u"10000");
-    EXPECT_EQ(Submitted(), "GET /get?s=v10000 HTTP/1.1");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_EQ(Submitted(within_bound), "GET /get?s=v10000 HTTP/1.1");
+    EXPECT_LT(ProcessorTime() - start, kWorkBound);
 }
 
 // What a user does to the widgets reaches the page's handlers: a check box

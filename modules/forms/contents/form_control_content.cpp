@@ -263,8 +263,8 @@ int FormControlContent::AddOption(MarkupElement* option) {
     int index = 0;
     MarkupElement* select = OwnerElement();
     if (!select) return -1;
-    for (const TreeNode* node = select->Next(); node && node != select->NextSkipChildren();
-         node = node->Next()) {
+    const TreeNode* end = select->NextSkipChildren();
+    for (const TreeNode* node = select->Next(); node && node != end; node = node->Next()) {
         const auto* element = static_cast<const MarkupElement*>(node);
         if (element == option) return index;
         if (element->IsHtmlType(kTagOption)) ++index;

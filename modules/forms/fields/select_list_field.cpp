@@ -1,9 +1,9 @@
 #include "forms/fields/select_list_field.h"
 
-#include <algorithm>
 #include <memory>
 #include <new>
 #include <string>
+#include <unordered_map>
 
 #include "core/status.h"
 #include "core/text/ascii.h"
@@ -172,24 +172,21 @@ bool SelectListField::SyncOptions(const MarkupElement* leaving) {
     }
     if (rows == built_) return false;
     // Which options were selected, by element: the rows built last hold
-    // the items in order (and none has left the tree since).
-    std::vector<const MarkupElement*> kept;
-    std::vector<const MarkupElement*> known;
+    // the items in order (and none has left the tree since). Looked up by
+    // element, as a list of thousands is rebuilt after a script's adds.
+    std::unordered_map<const MarkupElement*, bool> known;
     int index = 0;
     for (const Row& row : built_) {
         if (!row.element || !IsOption(row.element)) continue;
-        known.push_back(row.element);
-        if (IsSelected(index++)) kept.push_back(row.element);
+        known[row.element] = IsSelected(index++);
     }
-    const auto contains = [](const std::vector<const MarkupElement*>& list, const MarkupElement* element) {
-        return std::find(list.begin(), list.end(), element) != list.end();
-    };
     std::vector<bool> selected;
     int last_new = -1;
     for (const Row& row : rows) {
         if (!row.element || !IsOption(row.element)) continue;
-        const bool is_new = !contains(known, row.element);
-        const bool on = is_new ? row.element->HasAttr(kAttrSelected, kNsHtml) != 0 : contains(kept, row.element);
+        const auto found = known.find(row.element);
+        const bool is_new = found == known.end();
+        const bool on = is_new ? row.element->HasAttr(kAttrSelected, kNsHtml) != 0 : found->second;
         if (on && is_new) last_new = static_cast<int>(selected.size());
         selected.push_back(on);
     }
