@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ecmascript/bytecode/function_template.h"
 #include "ecmascript/functions/function_object.h"
 #include "ecmascript/gc/cell_header.h"
 
@@ -36,6 +37,21 @@ public:
     // pushes the new object as this and builds the activation, the next
     // one answers the call's object result, else the new object.
     [[nodiscard]] int ConstructStep(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame);
+    // Whether a call's slots share the caller frame's stack and no
+    // arguments object is made when it starts: the interpreter then lays
+    // the slots out and pushes the frames itself (EnterLaidOut).
+    [[nodiscard]] bool EntersLaidOut() const {
+        return (function_template->flags & kLaidOutFlags) == (kTemplateSlotForm | kTemplateSharesStack);
+    }
+    // The first step of such a call once the caller frame's stack holds the
+    // slots (the arguments of the parameters, undefined for the others,
+    // then the arguments past the parameters) and the code frame is pushed:
+    // links the activation as the first step of CallStep does.
+    void EnterLaidOut(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame,
+                      uint32_t argument_count);
+    // Tears the activation of the call down, as the step of CallStep after
+    // the code finished does, and leaves the frames as they are.
+    void LeaveActivation(ExecutionContext* context, ScriptFrame* own_frame);
     StringValue* GetSourceText(StringValue* string) override;
     void GcTrace() override;
 
@@ -47,11 +63,16 @@ public:
     ActivationRecord* activation = nullptr;
 
 private:
+    static constexpr unsigned kLaidOutFlags = kTemplateSlotForm | kTemplateSharesStack | kTemplateArguments;
+
     int EnterCode(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame);
     // Pushes the this of a construction: a new object whose prototype is
     // the "prototype" property's object, else the realm's Object.prototype.
     void PushConstructedThis(ExecutionContext* context);
     int LeaveCode(ExecutionContext* context, ScriptFrame* own_frame);
+    // The node of the activation goes into the call frame and in front of
+    // the function's scope; the record of the call starts.
+    void LinkActivation(ExecutionContext* context, ScopeNode* node, ScriptFrame* own_frame, uint32_t argument_count);
     // The variable object's node of a call of the named form.
     ScopeNode* NewVariableNode(ScriptFrame* caller_frame);
     // The activation record of a call starts (with the arguments object

@@ -67,13 +67,26 @@ namespace velka {
     } else {
         node = NewVariableNode(caller_frame);
     }
-    // The call frame holds the node before anything else is allocated.
-    own_frame->Push(ScriptValue::Internal(node));
-    StartArguments(context, node, a);
-    node->next = scope;
-    context->PushScope(node);
+    LinkActivation(context, node, own_frame, a);
     context->PushFrame(FrameKind::kCode, code->code);
     return 1;
+}
+
+[[gnu::always_inline]] inline void ScriptFunction::LinkActivation(ExecutionContext* context, ScopeNode* node,
+                                                                  ScriptFrame* own_frame, uint32_t argument_count) {
+    // The call frame holds the node before anything else is allocated.
+    own_frame->Push(ScriptValue::Internal(node));
+    StartArguments(context, node, argument_count);
+    node->next = scope;
+    context->PushScope(node);
+}
+
+[[gnu::always_inline]] inline void ScriptFunction::EnterLaidOut(ExecutionContext* context, ScriptFrame* caller_frame,
+                                                                ScriptFrame* own_frame, uint32_t argument_count) {
+    ValueArrayNode* values = context->TakeValueNode();
+    values->values = caller_frame->stack_data;
+    values->count = caller_frame->stack_count;
+    LinkActivation(context, values, own_frame, argument_count);
 }
 
 inline void ScriptFunction::StartArguments(ExecutionContext* context, ScopeNode* node, uint32_t argument_count) {
@@ -109,7 +122,7 @@ inline void ScriptFunction::EndArguments(ExecutionContext* context) {
     context->ReturnActivation(record);
 }
 
-[[gnu::always_inline]] inline int ScriptFunction::LeaveCode(ExecutionContext* context, ScriptFrame* own_frame) {
+[[gnu::always_inline]] inline void ScriptFunction::LeaveActivation(ExecutionContext* context, ScriptFrame* own_frame) {
     FunctionTemplate* code = function_template;
     auto* node = static_cast<ScopeNode*>(own_frame->stack_data[0].AsPointer());
     EndArguments(context);
@@ -117,6 +130,10 @@ inline void ScriptFunction::EndArguments(ExecutionContext* context) {
     if ((code->flags & kTemplateSlotForm) && (code->flags & kTemplateSharesStack)) {
         context->ReturnValueNode(static_cast<ValueArrayNode*>(node));
     }
+}
+
+[[gnu::always_inline]] inline int ScriptFunction::LeaveCode(ExecutionContext* context, ScriptFrame* own_frame) {
+    LeaveActivation(context, own_frame);
     if (own_frame->status == kFrameDoneNoValue) {
         own_frame->Push(ScriptValue::Undefined());
         return kFrameReturned;

@@ -6,6 +6,7 @@
 #include "ecmascript/bytecode/code_object.h"
 #include "ecmascript/bytecode/opcode.h"
 #include "ecmascript/functions/native_function.h"
+#include "ecmascript/functions/script_function.h"
 #include "ecmascript/global/script_global_object.h"
 #include "ecmascript/interpreter/operand_tests.h"
 #include "ecmascript/interpreter/resume_word.h"
@@ -147,6 +148,22 @@ private:
     // has no arguments object, its activation record, which ForwardsCall
     // reads the values from; else the arguments object, made now.
     void ForwardArguments();
+    // A call of a script function whose slots share the continuation's
+    // stack (EntersLaidOut), with an object (or no) this, when its code
+    // frame runs next in this interpreter: the continuation, call and code
+    // frames are pushed and filled at once as the call's first steps leave
+    // them, and the loop's steps counted. False, with nothing changed, when
+    // the call takes the general way (the frames do not fit in the block,
+    // a stack is too small, the budget ends before the callee's code).
+    bool EntersScriptCall(ScriptFunction* callee, ScriptObject* this_object, uint32_t argument_count,
+                          int32_t sub_kind);
+    // The return of a script function's code frame (kFrameReturned with
+    // the value on top, or kFrameDoneNoValue) to the caller waiting at its
+    // CALL, when the caller goes on here at once: the call frame's last
+    // step and the continuation's are done together and the caller goes on
+    // with the value. False, with nothing changed, when the return takes
+    // the general way (LeaveCallee's).
+    bool ReturnsFromScriptCall(int result);
     StepAnswer StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count);
     // After the call frame's step answered the frame result: EnterCallee
     // when the call pushed a code frame of its own (the only frame above
@@ -233,6 +250,10 @@ private:
 // leaving for the call, the call frame ending it, the continuation handing
 // its result down.
 inline constexpr int32_t kLoopSteps = 3;
+// The budget a call needs to enter its callee's code frame here: the
+// loop's steps of the call frame and its code frame, and the call's other
+// steps after them.
+inline constexpr int32_t kRoundSteps = 5;
 
 inline bool Interpreter::Branch(uint32_t word, bool condition, uint32_t* ip) {
     auto code = static_cast<unsigned>(InstructionOpcode(word));

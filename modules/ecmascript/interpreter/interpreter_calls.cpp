@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "ecmascript/builtins/array/array_object.h"
 #include "ecmascript/functions/activation_record.h"
 #include "ecmascript/functions/arguments_object.h"
@@ -68,6 +70,14 @@ namespace {
             return forwarded;
         }
     }
+    if (!native && kind != kCallConstruct && !IsPrimitiveBase(this_value)) {
+        ScriptFunction* callee = AsScriptFunction(function.AsObject());
+        if (callee && callee->EntersLaidOut() &&
+            EntersScriptCall(callee, this_value.IsObject() ? this_value.AsObject() : nullptr, argument_count,
+                             kind == kCallWithThis ? 1 : 0)) {
+            return StepAnswer::EnterCallee();
+        }
+    }
     // A method call on a primitive base gets the base's wrapper as its this.
     // It is made only when the callee asks for its this object (a native
     // method that needs the object, a script function reading this), in the
@@ -95,6 +105,96 @@ namespace {
         context_->PushThis(this_object);
     }
     return StartCall(continuation, own, argument_count);
+}
+
+namespace {
+
+// A frame slot readied as PushFrame readies it, with an empty stack.
+[[gnu::always_inline]] inline void StartFrame(ScriptFrame* frame, FrameKind kind, void* target, int32_t sub_kind,
+                                              uint32_t resume) {
+    frame->stack_count = 0;
+    frame->kind = kind;
+    frame->target = target;
+    frame->sub_kind = sub_kind;
+    frame->resume = resume;
+    frame->status = kFrameDoneValue;
+}
+
+}  // namespace
+
+[[gnu::always_inline]] inline bool Interpreter::EntersScriptCall(ScriptFunction* callee, ScriptObject* this_object,
+                                                                uint32_t argument_count, int32_t sub_kind) {
+    const FunctionTemplate* code = callee->function_template;
+    FrameBlock* block = context_->current_block;
+    // The three frames go into the slots above this frame, in its block.
+    if (context_->budget < kRoundSteps || block->top > kFramesPerBlock - 4 || frame_ != &block->frames[block->top]) {
+        return false;
+    }
+    ScriptFrame* continuation = frame_ + 1;
+    ScriptFrame* own = frame_ + 2;
+    uint32_t parameters = code->parameter_count;
+    uint32_t slots = code->slot_count;
+    uint32_t passed = std::min(argument_count, parameters);
+    uint32_t extra = argument_count - passed;
+    if (slots + extra > continuation->stack_capacity || own->stack_capacity == 0) return false;
+    // The slots as the call frame's first step lays them out: the
+    // parameters' arguments, the other slots undefined, then the arguments
+    // past the parameters.
+    const ScriptValue* arguments = frame_->stack_data + frame_->stack_count - argument_count;
+    ScriptValue* stack = continuation->stack_data;
+    for (uint32_t i = 0; i < passed; ++i) stack[i] = arguments[i];
+    for (uint32_t i = passed; i < slots; ++i) stack[i] = ScriptValue::Undefined();
+    for (uint32_t j = 0; j < extra; ++j) stack[slots + j] = arguments[parameters + j];
+    StartFrame(continuation, FrameKind::kCode, frame_->target, 0, ResumeWord(current_, ResumeMode::kCallArguments));
+    continuation->stack_count = slots + extra;
+    // The call frame stands after its first step, the code frame before
+    // its first.
+    StartFrame(own, FrameKind::kCall, callee, sub_kind, 1);
+    StartFrame(frame_ + 3, FrameKind::kCode, code->code, 0, 0);
+    block->top += 3;
+    context_->frame_count += 3;
+    frame_->resume = ResumeWord(current_, ResumeMode::kCallDone);
+    context_->PushThis(this_object);
+    callee->EnterLaidOut(context_, continuation, own, argument_count);
+    // Counted as StartCall counts them: this frame leaving for the call,
+    // the call frame's first step.
+    context_->budget -= 2;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool Interpreter::ReturnsFromScriptCall(int result) {
+    FrameBlock* block = context_->current_block;
+    if ((result != kFrameReturned && result != kFrameDoneNoValue) || context_->budget < kLoopSteps || block->top < 3 ||
+        frame_ != &block->frames[block->top]) {
+        return false;
+    }
+    ScriptFrame* own = frame_ - 1;
+    ScriptFunction* callee = own->kind == FrameKind::kCall ? AsScriptFunction(static_cast<ScriptObject*>(own->target))
+                                                           : nullptr;
+    if (!callee) return false;
+    // The value stays on the code frame's stack while the activation ends
+    // (which may allocate).
+    callee->LeaveActivation(context_, own);
+    ScriptValue value = result == kFrameReturned ? frame_->Top() : ScriptValue::Undefined();
+    ScriptFrame* caller = frame_ - 3;
+    block->top -= 3;
+    context_->frame_count -= 3;
+    context_->PopThis();
+    context_->budget -= kLoopSteps;
+    if (entered_ > 0) {
+        --entered_;
+    } else {
+        entry_frame_ = caller;
+    }
+    current_ = ResumeIndex(caller->resume);
+    ip_ = current_ + 1;
+    EnterFrame(caller);
+    // The function and this go with the arguments; the value takes their
+    // place.
+    frame_->Drop(InstructionIndex16(Word()) + 1);
+    frame_->Top() = value;
+    frame_->status = kFrameReturned;
+    return true;
 }
 
 namespace {
@@ -231,7 +331,6 @@ bool Interpreter::ForwardsCall(NativeFunction* function, ScriptValue this_value,
                                                                      int result) {
     // Running the code frame is two steps of the loop (the call frame, its
     // code frame); the call's other steps must still fit in the budget.
-    constexpr int32_t kRoundSteps = 5;
     if (result >= 0 && context_->budget >= kRoundSteps && context_->frame_count == own_number + 1 &&
         context_->TopFrame()->kind == FrameKind::kCode) {
         own->resume = static_cast<uint32_t>(result);
@@ -301,6 +400,7 @@ bool Interpreter::ReturnsToCaller() {
 
 
 StepAnswer Interpreter::LeaveCallee(int result) {
+    if (ReturnsFromScriptCall(result)) return StepAnswer::Next();
     ScriptFrame* own = context_->FrameBelow(frame_);
     if (result != kFrameDoneNoValue) own->Push(frame_->Top());
     context_->PopFrame();
