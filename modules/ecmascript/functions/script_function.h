@@ -46,7 +46,8 @@ public:
     // The first step of such a call once the caller frame's stack holds the
     // slots (the arguments of the parameters, undefined for the others,
     // then the arguments past the parameters) and the code frame is pushed:
-    // links the activation as the first step of CallStep does.
+    // links the activation as the first step of CallStep does. The call
+    // frame's stack is empty and has room for a value.
     void EnterLaidOut(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame,
                       uint32_t argument_count);
     // Tears the activation of the call down, as the step of CallStep after
@@ -70,9 +71,10 @@ private:
     // the "prototype" property's object, else the realm's Object.prototype.
     void PushConstructedThis(ExecutionContext* context);
     int LeaveCode(ExecutionContext* context, ScriptFrame* own_frame);
-    // The node of the activation goes into the call frame and in front of
-    // the function's scope; the record of the call starts.
-    void LinkActivation(ExecutionContext* context, ScopeNode* node, ScriptFrame* own_frame, uint32_t argument_count);
+    // The record of the call starts with the activation's node (which the
+    // call frame holds already), and the node goes in front of the
+    // function's scope.
+    void LinkActivation(ExecutionContext* context, ScopeNode* node, uint32_t argument_count);
     // The variable object's node of a call of the named form.
     ScopeNode* NewVariableNode(ScriptFrame* caller_frame);
     // The activation record of a call starts (with the arguments object

@@ -67,15 +67,15 @@ namespace velka {
     } else {
         node = NewVariableNode(caller_frame);
     }
-    LinkActivation(context, node, own_frame, a);
+    // The call frame holds the node before anything else is allocated.
+    own_frame->Push(ScriptValue::Internal(node));
+    LinkActivation(context, node, a);
     context->PushFrame(FrameKind::kCode, code->code);
     return 1;
 }
 
 [[gnu::always_inline]] inline void ScriptFunction::LinkActivation(ExecutionContext* context, ScopeNode* node,
-                                                                  ScriptFrame* own_frame, uint32_t argument_count) {
-    // The call frame holds the node before anything else is allocated.
-    own_frame->Push(ScriptValue::Internal(node));
+                                                                  uint32_t argument_count) {
     StartArguments(context, node, argument_count);
     node->next = scope;
     context->PushScope(node);
@@ -86,7 +86,9 @@ namespace velka {
     ValueArrayNode* values = context->TakeValueNode();
     values->values = caller_frame->stack_data;
     values->count = caller_frame->stack_count;
-    LinkActivation(context, values, own_frame, argument_count);
+    own_frame->stack_data[0] = ScriptValue::Internal(values);
+    own_frame->stack_count = 1;
+    LinkActivation(context, values, argument_count);
 }
 
 inline void ScriptFunction::StartArguments(ExecutionContext* context, ScopeNode* node, uint32_t argument_count) {

@@ -196,6 +196,8 @@ private:
     // (Next), enters a code frame again (EnterCallee), or stops (the
     // caller's frame result).
     StepAnswer LeaveCallee(int result);
+    // LeaveCallee's way for the returns ReturnsFromScriptCall does not make.
+    StepAnswer LeaveCalleeGenerally(int result);
     StepAnswer BuildApply();
     // NEW_OBJECT and NEW_ARRAY: the object of a literal, as the realm's
     // standard constructor makes it when constructed with no argument;

@@ -401,6 +401,10 @@ bool Interpreter::ReturnsToCaller() {
 
 StepAnswer Interpreter::LeaveCallee(int result) {
     if (ReturnsFromScriptCall(result)) return StepAnswer::Next();
+    return LeaveCalleeGenerally(result);
+}
+
+[[gnu::noinline]] StepAnswer Interpreter::LeaveCalleeGenerally(int result) {
     ScriptFrame* own = context_->FrameBelow(frame_);
     if (result != kFrameDoneNoValue) own->Push(frame_->Top());
     context_->PopFrame();
