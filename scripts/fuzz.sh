@@ -98,10 +98,14 @@ run_target() {
         read -r -a options <<<"$(sed -e 's/#.*//' "$options_file" | tr '\n' ' ')"
     fi
     echo "fuzz: $target for ${seconds}s"
+    # Each target runs in one process, so nothing else adds to its corpus:
+    # without -reload=0 libFuzzer read the corpus folder again every second
+    # and ran inputs it found there once more (5 to 12 % of the time of the
+    # page and DOM targets went to such runs and the reading).
     # The target's user and system seconds go to LOG.cpu.
     local TIMEFORMAT='%U %S'
     if ! { time "$build_dir/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-        -max_len=16384 -print_final_stats=1 -artifact_prefix="$crashes/" "${options[@]}" "$corpus" "${seeds[@]}" \
+        -max_len=16384 -reload=0 -print_final_stats=1 -artifact_prefix="$crashes/" "${options[@]}" "$corpus" "${seeds[@]}" \
         >"$log" 2>&1; } \
         2>"$log.cpu"; then
         echo "fuzz: $target FAILED; see $log and $crashes/" >&2
