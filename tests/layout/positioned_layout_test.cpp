@@ -464,5 +464,29 @@ TEST_F(PositionedLayoutTest, ARelativeInlineBlockIsTheContainingBlockOfItsAbsolu
     }
 }
 
+TEST_F(PositionedLayoutTest, BlocksInARelativeInlineElementMoveWithIt) {
+    // A SPAN moved 30 right and 7 down holds a block and a relatively
+    // positioned block (5 right and 2 down of its own): both move sideways
+    // with the SPAN, and the positioned one also down by both offsets (a
+    // plain block keeps no vertical offset).
+    MarkupElement* root = Root();
+    MarkupElement* span = Element(kTagSpan, root, u"position:relative;left:30px;top:7px");
+    Text(span, u"a");
+    Element(kTagDiv, span, u"display:block;height:10px");
+    Element(kTagH1, span, u"display:block;position:relative;left:5px;top:2px;height:10px");
+    Text(span, u"b");
+    Expect(root,
+           "DIV 0,0 240x60\n"
+           "  line 0,0 10/240 h20 b15\n"
+           "  DIV 30,20 240x10\n"
+           "  H1 35,39 240x10\n"
+           "  line 0,40 10/240 h20 b15\n",
+           "DIV 0,0 480x60\n"
+           "  line 0,0 10/480 h20 b15\n"
+           "  DIV 30,20 480x10\n"
+           "  H1 35,39 480x10\n"
+           "  line 0,40 10/480 h20 b15\n");
+}
+
 }  // namespace
 }  // namespace velka

@@ -37,6 +37,22 @@ int OutlineWidth(const CascadedProps& props) {
     return props.outline_style != kCssKeywordNone && props.outline_width > 0 ? props.outline_width : 0;
 }
 
+// A block inside relatively positioned inline elements moves with them:
+// adds their offsets, up to the block that holds their lines. (A block
+// that keeps no vertical offset of its own moves only sideways.)
+void AddEnclosingInlineOffsets(const CascadeEntry* level, int& x, int& y) {
+    for (const CascadeEntry* at = level->Shallower(); at && at->element; at = at->Shallower()) {
+        LayoutBox* box = at->element->GetLayoutBox();
+        if (!box || !box->IsInlineBox()) return;
+        if (!box->IsPositioned()) continue;
+        int dx = 0;
+        int dy = 0;
+        GetRelativeOffset(at->properties, dx, dy);
+        x += dx;
+        y += dy;
+    }
+}
+
 }  // namespace
 
 LayoutBox* BlockFace::GetBlockBox() { return box_; }
@@ -118,11 +134,10 @@ int BlockBox::Layout(CascadeEntry* level, LayoutContext* context, MarkupElement*
     FillSnapshot(snapshot);
     NoteFixedWidth(props);
     int relative_x = 0;
-    if (IsPositioned()) {
-        int relative_y = 0;
-        GetRelativeOffset(props, relative_x, relative_y);
-        SetRelativeOffsetY(relative_y);
-    }
+    int relative_y = 0;
+    if (IsPositioned()) GetRelativeOffset(props, relative_x, relative_y);
+    AddEnclosingInlineOffsets(level, relative_x, relative_y);
+    SetRelativeOffsetY(relative_y);
     if (container) {
         int placed = container->BeginBlock(context, level, this);
         if (placed != kLayoutDone) return placed;
