@@ -50,6 +50,9 @@ public:
     // frame's stack is empty and has room for a value.
     void EnterLaidOut(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame,
                       uint32_t argument_count);
+    // Pushes the this of a construction: a new object whose prototype is
+    // the "prototype" property's object, else the realm's Object.prototype.
+    void PushConstructedThis(ExecutionContext* context);
     // Tears the activation of the call down, as the step of CallStep after
     // the code finished does, and leaves the frames as they are.
     void LeaveActivation(ExecutionContext* context, ScriptFrame* own_frame);
@@ -67,9 +70,6 @@ private:
     static constexpr unsigned kLaidOutFlags = kTemplateSlotForm | kTemplateSharesStack | kTemplateArguments;
 
     int EnterCode(ExecutionContext* context, ScriptFrame* caller_frame, ScriptFrame* own_frame);
-    // Pushes the this of a construction: a new object whose prototype is
-    // the "prototype" property's object, else the realm's Object.prototype.
-    void PushConstructedThis(ExecutionContext* context);
     int LeaveCode(ExecutionContext* context, ScriptFrame* own_frame);
     // The record of the call starts with the activation's node (which the
     // call frame holds already), and the node goes in front of the

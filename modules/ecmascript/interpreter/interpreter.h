@@ -148,21 +148,21 @@ private:
     // has no arguments object, its activation record, which ForwardsCall
     // reads the values from; else the arguments object, made now.
     void ForwardArguments();
-    // A call of a script function whose slots share the continuation's
-    // stack (EntersLaidOut), with an object (or no) this, when its code
-    // frame runs next in this interpreter: the continuation, call and code
-    // frames are pushed and filled at once as the call's first steps leave
-    // them, and the loop's steps counted. False, with nothing changed, when
-    // the call takes the general way (the frames do not fit in the block,
-    // a stack is too small, the budget ends before the callee's code).
-    bool EntersScriptCall(ScriptFunction* callee, ScriptObject* this_object, uint32_t argument_count,
-                          int32_t sub_kind);
-    // The return of a script function's code frame (kFrameReturned with
-    // the value on top, or kFrameDoneNoValue) to the caller waiting at its
-    // CALL, when the caller goes on here at once: the call frame's last
-    // step and the continuation's are done together and the caller goes on
-    // with the value. False, with nothing changed, when the return takes
-    // the general way (LeaveCallee's).
+    // A call or construction (CALL's kind) of a script function whose
+    // slots share the continuation's stack (EntersLaidOut), with an object
+    // (or no) this, when its code frame runs next in this interpreter: the
+    // continuation, call and code frames are pushed and filled at once as
+    // the call's first steps leave them, and the loop's steps counted.
+    // False, with nothing changed, when the call takes the general way (the
+    // frames do not fit in the block, a stack is too small, the budget ends
+    // before the callee's code).
+    bool EntersScriptCall(ScriptFunction* callee, ScriptObject* this_object, uint32_t argument_count, uint32_t kind);
+    // The return of the code frame of a script function that EntersLaidOut
+    // (kFrameReturned with the value on top, or kFrameDoneNoValue) to the
+    // caller waiting at its CALL, when the caller goes on here at once: the
+    // call or construct frame's last step and the continuation's are done
+    // together and the caller goes on with the value. False, with nothing
+    // changed, when the return takes the general way (LeaveCallee's).
     bool ReturnsFromScriptCall(int result);
     StepAnswer StartCall(ScriptFrame* continuation, ScriptFrame* own, uint32_t argument_count);
     // After the call frame's step answered the frame result: EnterCallee

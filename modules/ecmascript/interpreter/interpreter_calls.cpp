@@ -70,11 +70,10 @@ namespace {
             return forwarded;
         }
     }
-    if (!native && kind != kCallConstruct && !IsPrimitiveBase(this_value)) {
+    if (!native && !IsPrimitiveBase(this_value)) {
         ScriptFunction* callee = AsScriptFunction(function.AsObject());
         if (callee && callee->EntersLaidOut() &&
-            EntersScriptCall(callee, this_value.IsObject() ? this_value.AsObject() : nullptr, argument_count,
-                             kind == kCallWithThis ? 1 : 0)) {
+            EntersScriptCall(callee, this_value.IsObject() ? this_value.AsObject() : nullptr, argument_count, kind)) {
             return StepAnswer::EnterCallee();
         }
     }
@@ -123,7 +122,7 @@ namespace {
 }  // namespace
 
 [[gnu::always_inline]] inline bool Interpreter::EntersScriptCall(ScriptFunction* callee, ScriptObject* this_object,
-                                                                uint32_t argument_count, int32_t sub_kind) {
+                                                                uint32_t argument_count, uint32_t kind) {
     const FunctionTemplate* code = callee->function_template;
     FrameBlock* block = context_->current_block;
     // The three frames go into the slots above this frame, in its block.
@@ -149,12 +148,18 @@ namespace {
     continuation->stack_count = slots + extra;
     // The call frame stands after its first step, the code frame before
     // its first.
-    StartFrame(own, FrameKind::kCall, callee, sub_kind, 1);
+    if (kind == kCallConstruct) {
+        StartFrame(own, FrameKind::kConstruct, callee, 0, 1);
+    } else {
+        StartFrame(own, FrameKind::kCall, callee, kind == kCallWithThis ? 1 : 0, 1);
+    }
     StartFrame(frame_ + 3, FrameKind::kCode, code->code, 0, 0);
     block->top += 3;
     context_->frame_count += 3;
     frame_->resume = ResumeWord(current_, ResumeMode::kCallDone);
     context_->PushThis(this_object);
+    // A construction's first step pushes the new object as the this.
+    if (kind == kCallConstruct) callee->PushConstructedThis(context_);
     callee->EnterLaidOut(context_, continuation, own, argument_count);
     // Counted as StartCall counts them: this frame leaving for the call,
     // the call frame's first step.
@@ -169,13 +174,21 @@ namespace {
         return false;
     }
     ScriptFrame* own = frame_ - 1;
-    ScriptFunction* callee = own->kind == FrameKind::kCall ? AsScriptFunction(static_cast<ScriptObject*>(own->target))
-                                                           : nullptr;
-    if (!callee) return false;
+    const bool construct = own->kind == FrameKind::kConstruct;
+    ScriptFunction* callee = own->kind == FrameKind::kCall || construct
+                                 ? AsScriptFunction(static_cast<ScriptObject*>(own->target))
+                                 : nullptr;
+    if (!callee || !callee->EntersLaidOut()) return false;
     // The value stays on the code frame's stack while the activation ends
     // (which may allocate).
     callee->LeaveActivation(context_, own);
     ScriptValue value = result == kFrameReturned ? frame_->Top() : ScriptValue::Undefined();
+    if (construct) {
+        // An object result replaces the new object, which is the result
+        // otherwise; the new object's this goes.
+        if (!value.IsObject()) value = ScriptValue::Object(context_->CurrentThis());
+        context_->PopThis();
+    }
     ScriptFrame* caller = frame_ - 3;
     block->top -= 3;
     context_->frame_count -= 3;

@@ -41,6 +41,11 @@ constexpr ProgramCase kScriptCalls[] = {
     {u"function t(m) { throw m } function f(a) { return t(a) + 1 }"
      u"var r = ''; for (var i = 0; i < 3; i++) { try { f('e' + i) } catch (e) { r += e } } r",
      u"e0e1e2"},
+    // Constructions: the new object, or the object the function returns.
+    {u"function P(x) { this.x = x } P.prototype.k = 'k'; function Q(x) { this.y = x; return {z: x} }"
+     u"function R() { return 1 } var p = new P(4), q = new Q(5);"
+     u"p.x + p.k + (p instanceof P) + q.z + q.y + (new R() instanceof R) + new P().x",
+     u"4ktrue5undefinedtrueundefined"},
     // Recursion past many frame blocks, and without end.
     {u"function d(n) { return n ? d(n - 1) + 1 : 0 } d(3000)", u"3000"},
     {u"function f(n) { return f(n + 1) } f(0)",
@@ -60,9 +65,11 @@ struct CallWays {
 };
 
 // Calls with an object or no this take as many steps as the same calls
-// made the general way: with a primitive this, or as constructions (of a
-// function whose object result replaces the new object). Each pair runs in
-// as many slices at every budget.
+// made the general way (with a primitive this, or of a function that makes
+// an arguments object, read where the other reads a parameter), and
+// constructions as many as calls (of a function whose object result
+// replaces the new object). Each pair runs in as many slices at every
+// budget.
 constexpr CallWays kCallWays[] = {
     {u"function g(a, b) { return a + (b || 0) } function f(a, b, c) { var x = g(a, 1) + g(b || 0); return x + (c || 0) }"
      u"var s = String.prototype; s.f = f; var o = s, r = '';"
@@ -76,6 +83,11 @@ constexpr CallWays kCallWays[] = {
      u"function run() { function F(a, b) { return {v: a + b} } var r = '';"
      u"  for (var i = 0; i < 6; i++) r += new F(i, 1).v + ',' + new F(i).v + ';'; return r } run()",
      u"1,NaN;2,NaN;3,NaN;4,NaN;5,NaN;6,NaN;"},
+    {u"function run() { function F(a, b) { var u = a; return {v: a + b} } var r = '';"
+     u"  for (var i = 0; i < 6; i++) r += F(i, 1).v + ',' + new F(i, 2).v + ';'; return r } run()",
+     u"function run() { function F(a, b) { var u = arguments; return {v: a + b} } var r = '';"
+     u"  for (var i = 0; i < 6; i++) r += F(i, 1).v + ',' + new F(i, 2).v + ';'; return r } run()",
+     u"1,2;2,3;3,4;4,5;5,6;6,7;"},
 };
 
 TEST_F(ScriptCallTest, CallsCountTheStepsOfTheGeneralWay) {
