@@ -10,6 +10,16 @@ const std::vector<TreeCase>& ImpliedAndClosedElementsCases() {
         // together with it, as a block end tag inside inline content does.
         {"DIV inside an inline element of a P", u"<p>a<span>b<div>c",
          "html*\n  body*\n    p ~\"b\"\n      \"a\"\n      span\n        \"b\"\n        div\n          \"c\"\n"},
+        // The Q is not inline: the P and the Q end, and the DIV that ended
+        // them follows the P.
+        {"DIV inside a block element of a P", u"<p>a<q>b<div>c",
+         "html*\n  body*\n    p\n      \"a\"\n      q\n        \"b\"\n    div\n      \"c\"\n"},
+        {"DIV inside a block element inside an inline element of a P", u"<p>a<label>b<q>c<div>d",
+         "html*\n  body*\n    p ~\"c\"\n      \"a\"\n      label\n        \"b\"\n        q\n          \"c\"\n"
+         "        div\n          \"d\"\n"},
+        {"LI ends a P across a block element", u"<ul><li><p>a<q>b<li>c</ul>",
+         "html*\n  body*\n    ul\n      li\n        p\n          \"a\"\n          q\n            \"b\"\n      li\n"
+         "        \"c\"\n"},
         {"DIV after a closed inline element ends P", u"<p>a<span>b</span><div>c",
          "html*\n  body*\n    p\n      \"a\"\n      span\n        \"b\"\n    div\n      \"c\"\n"},
         {"BUTTON bounds the search for P", u"<p>a<button>b<div>c</div></button>d",

@@ -197,6 +197,11 @@ private:
 
 void Activation::HandBack(const Token& token) {
     if (token.code & (kPushbackOnlyBit | kImpliedEndTagBit)) {
+        // An implied end tag is made for a token already handed back (a DIV
+        // that ends a P across an open Q). The record holds one token: the
+        // source token stays, and each activation it ends reads it again and
+        // asks for the end tag anew, until the element it ends is reached.
+        if (GlobalTokenPushback.IsHeld() && !GlobalTokenPushback.IsImplied()) return;
         GlobalTokenPushback.PushImplied(token.code);
     } else {
         GlobalTokenPushback.Push(token.code, token.text, token.length, token.flags);
