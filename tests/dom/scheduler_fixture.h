@@ -120,7 +120,9 @@ protected:
     }
 
     // Runs the real main loop until the condition holds (asked after every
-    // core message the test's poller gets) or ten seconds have passed.
+    // core message the test's poller gets) or a minute has passed: the bound
+    // only ends a test that fails; a script that fills the heap takes 3 s
+    // with the sanitizers, over 10 on a machine loaded by parallel tests.
     static bool RunUntil(const std::function<bool()>& done) {
         struct Poller : MessageTarget {
             int OnMessage(unsigned, std::uintptr_t, std::intptr_t) override {
@@ -135,7 +137,7 @@ protected:
             std::chrono::steady_clock::time_point deadline;
         } poller;
         poller.done = &done;
-        poller.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        poller.deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         EXPECT_EQ(GlobalDispatcher->Subscribe(&poller, kPoll, 0), 0);
         EXPECT_EQ(GlobalDispatcher->PostMessage(kPoll, 0, 0), 1);
         GlobalMessageQueue->Run();
