@@ -185,6 +185,54 @@ TEST_F(FloatLayoutTest, AFloatAfterTheLastWordOfALineIsWalked) {
     }
 }
 
+// A float after the piece that ends its line stands beside that line, and
+// only the line's walk reaches it. Each case ends a line in a 0-wide block
+// with a 15-wide image or a word (on its own or in an inline element), and
+// the float follows it directly or past white space: one text node, or two
+// that a comment split, the second collapsed away. The walk stopped at the
+// line's end unless one text node stood between, and the float was neither
+// painted nor hit. The word after the float goes below it, on a line whose
+// walk does not reach the float again.
+TEST_F(FloatLayoutTest, AFloatAfterThePieceThatEndsALineIsWalked) {
+    struct Case {
+        const char* name;
+        bool image;
+        bool in_inline;
+        int spaces;  // white-space text nodes between the piece and the float
+    };
+    const Case cases[] = {
+        {"image, one space", true, false, 1}, {"image, split space", true, false, 2},
+        {"image", true, false, 0},            {"word, split space", false, false, 2},
+        {"word in an inline", false, true, 0}, {"image in an inline", true, true, 0},
+    };
+    for (const Case& c : cases) {
+        for (int width : {240, 480}) {
+            MarkupElement* root = FloatRoot();
+            MarkupElement* holder = Block(root, u"width:0;margin:0");
+            MarkupElement* parent = c.in_inline ? Element(kTagSpan, holder, u"display:inline") : holder;
+            if (c.image)
+                Element(kTagImg, parent, u"width:15px;height:15px");
+            else
+                Text(parent, u"aa");
+            for (int i = 0; i < c.spaces; ++i) Text(holder, u" ");
+            Float(holder, u"float:left;width:30px;height:30px");
+            Text(holder, u"bb");
+            std::string used = c.image ? "15" : "20";
+            EXPECT_EQ(LayoutAt(root, width),
+                      "DIV 0,0 " + std::to_string(width) +
+                          "x70\n"
+                          "  P 0,0 0x70\n"
+                          "    line 0,0 " + used + "/0 h20 b15\n"
+                          "    line 0,50 20/0 h20 b15\n"
+                          "    ~DIV 0,20 30x30\n")
+                << c.name << " at " << width;
+            PlaceWalker walker(&tree_);
+            ASSERT_EQ(WalkRoot(root, walker), 1);
+            EXPECT_EQ(walker.trace, "DIV@0,0 P@0,0 DIV@0,20") << c.name << " at " << width;
+        }
+    }
+}
+
 TEST_F(FloatLayoutTest, FloatsThatOpenALineAfterABlockOrABreakAreWalked) {
     // The floats come after a block or a line break and white space: they
     // open the next line, whose walk must start at them, not at the words

@@ -60,6 +60,19 @@ bool MustWalkContent(CascadeEntry* level, const LayoutContext* context, MarkupEl
     return (context && context->window_flag) || stop_inside || level->IsInsideLinkedElement();
 }
 
+MarkupElement* NextSiblingWithBox(const MarkupElement* element) {
+    for (MarkupElement* next = element->NextSiblingElement(); next; next = next->NextSiblingElement()) {
+        LayoutBox* box = next->GetLayoutBox();
+        if (box && !box->IsEmptyText()) return next;
+    }
+    return nullptr;
+}
+
+bool FloatFollows(const MarkupElement* element) {
+    MarkupElement* next = NextSiblingWithBox(element);
+    return next && next->GetLayoutBox()->IsFloat();
+}
+
 void GetRelativeOffset(const CascadedProps& props, int& x, int& y) {
     if (props.left != CascadedProps::kAuto16)
         x = props.left;

@@ -175,6 +175,13 @@ int TakePendingChange(MarkupElement* element);
 // did not change: the window is laid out anew, the pass stops at an element
 // inside, or the element sits inside a linked element.
 bool MustWalkContent(CascadeEntry* level, const LayoutContext* context, MarkupElement* element);
+// The element's next sibling that has a box other than empty text (white
+// space collapsed away has no box, or an empty one); null when none has.
+MarkupElement* NextSiblingWithBox(const MarkupElement* element);
+// Whether a float follows the element, past white space collapsed away.
+// The walk of a line goes on past an element that ends the line to such a
+// float: it stands beside that line, and only the line's walk reaches it.
+bool FloatFollows(const MarkupElement* element);
 
 // The relative offsets of positioned properties: left when set, else minus
 // right when set; top when set, else minus bottom. An offset whose two

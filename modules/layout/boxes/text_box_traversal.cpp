@@ -120,11 +120,9 @@ int TextBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line, int of
     if (visible) walker->EndTextBox(props, this, x);
     if (index < word_count_) return 0;
     if (position < line_end) return 1;
-    // The last word ends the line. A float right after it stands beside
-    // the line and only the line's walk reaches it: the walk goes on to it.
-    MarkupElement* next = node->NextSiblingElement();
-    LayoutBox* box = next ? next->GetLayoutBox() : nullptr;
-    return box && box->IsFloat() ? 1 : 0;
+    // The last word ends the line: the walk goes on only to a float after
+    // it.
+    return FloatFollows(node) ? 1 : 0;
 }
 
 }  // namespace velka

@@ -21,16 +21,6 @@ namespace velka {
 
 namespace {
 
-// The element's next sibling that has a box other than empty text: the
-// box a run-in element would join.
-MarkupElement* NextSiblingWithBox(const MarkupElement* element) {
-    for (MarkupElement* next = element->NextSiblingElement(); next; next = next->NextSiblingElement()) {
-        LayoutBox* box = next->GetLayoutBox();
-        if (box && !box->IsEmptyText()) return next;
-    }
-    return nullptr;
-}
-
 // A block in the flow of the element's children: a run-in holding one
 // stays a block.
 bool HoldsBlock(const MarkupElement* element) {

@@ -156,6 +156,9 @@ int InlineBox::TraversePiece(BoxWalker* walker, CascadeEntry* level, Line* line,
     }
     if (offered) walker->LeaveBlockContent(own, this);
     walker->Translate(-relative_x, -relative_y);
+    // The element's last piece ended the line: the walk goes on only to a
+    // float after it.
+    if (!result && offered && last && !walker->Stopped() && !walker->failed && FloatFollows(element)) result = 1;
     return result;
 }
 
@@ -196,7 +199,9 @@ int InlineHolderBox::Traverse(BoxWalker* walker, CascadeEntry* level, Line* line
         result = WalkContent(walker, own, justify_extra);
         walker->Translate(-x, -y);
     }
-    if (line_start_ + content->GetWidth() + props.margin_left + props.margin_right >= line_end) return 0;
+    // A holder that ends the line ends its walk, unless a float follows it.
+    bool ends_line = line_start_ + content->GetWidth() + props.margin_left + props.margin_right >= line_end;
+    if (ends_line && !FloatFollows(element)) return 0;
     return result && !walker->Stopped() ? 1 : 0;
 }
 
