@@ -370,5 +370,45 @@ TEST_F(BoxDecorationsTest, TheCanvasTakesOverTheBodysBackground) {
     EXPECT_EQ(surface.GetPixel(40, 25), Rgb(kNavy)) << "no background of BODY's own";
 }
 
+// HTML below the root gives its background to the canvas and paints only
+// its border (it painted nothing, so a border on the page's root element
+// never showed).
+TEST_F(BoxDecorationsTest, HtmlPaintsItsBorderAndNotTheBackgroundTheCanvasTook) {
+    MakeDevice(120, 80);
+    MarkupElement* root = Make(kElementRoot);
+    MarkupElement* html = Make(kTagHtml, root);
+    auto* viewport = new (std::nothrow) ViewportContainer(nullptr);
+    auto* root_box = new (std::nothrow) BlockBox(root, viewport);
+    root->SetLayoutBox(root_box);
+    auto* html_content = new (std::nothrow) BlockContainer(nullptr);
+    html_content->SetUsedWidth(60);
+    html_content->AddHeight(40);
+    auto* html_box = new (std::nothrow) BlockBox(html, html_content);
+    html->SetLayoutBox(html_box);
+    BackgroundProperties navy;
+    navy.color = kNavy;
+    ASSERT_TRUE(viewport->TakeCanvasBackground(navy, false));
+    CascadeEntry root_level;
+    root_level.element = root;
+    root_level.properties.Reset(nullptr, nullptr);
+    CascadeEntry html_level;
+    html_level.element = html;
+    html_level.properties.Reset(nullptr, nullptr);
+    html_level.properties.background.color = kPaleYellow;
+    html_level.properties.border = UniformBorder(10, kBorderSolid, kOrange);
+    host::Surface surface = Paint([&](DrawingDevice* device) {
+        root_box->PaintBackground(&root_level, nullptr, device);
+        device->SetViewOffset(20, 10);
+        html_box->PaintBackground(&html_level, nullptr, device);
+        device->SetViewOffset(0, 0);
+    });
+    EXPECT_EQ(surface.GetPixel(0, 0), Rgb(kNavy)) << "the canvas";
+    EXPECT_EQ(surface.GetPixel(20, 10), Rgb(kOrange)) << "HTML's border";
+    EXPECT_EQ(surface.GetPixel(29, 19), Rgb(kOrange));
+    EXPECT_EQ(surface.GetPixel(79, 49), Rgb(kOrange));
+    EXPECT_EQ(surface.GetPixel(30, 20), Rgb(kNavy)) << "no background of HTML's own";
+    EXPECT_EQ(surface.GetPixel(80, 50), Rgb(kNavy));
+}
+
 }  // namespace
 }  // namespace velka

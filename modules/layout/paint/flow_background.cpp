@@ -63,8 +63,11 @@ ViewportContainer* ViewportAbove(MarkupElement* element) {
     return box ? dynamic_cast<ViewportContainer*>(box->GetContent()) : nullptr;
 }
 
-// A BODY whose background the canvas took over paints none of its own.
+// HTML, whose background the canvas always takes over, and a BODY whose
+// background it took over paint none of their own (only their borders and
+// outlines).
 bool CanvasTookBackground(MarkupElement* element) {
+    if (element->IsHtmlType(kTagHtml)) return true;
     if (!element->IsHtmlType(kTagBody)) return false;
     ViewportContainer* viewport = ViewportAbove(element);
     return viewport && viewport->CanvasFromBody() && viewport->GetCanvasBackground();
@@ -116,7 +119,6 @@ void FlowBox::PaintBackground(CascadeEntry* level, LayoutDocument* document, Dra
         PaintCanvas(document, device, element, canvas ? *canvas : props.background);
         return;
     }
-    if (element->IsHtmlType(kTagHtml)) return;
     const BackgroundProperties& background = PaintedBackground(level);
     BoxDecorations decorations;
     decorations.element = element;
