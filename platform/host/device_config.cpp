@@ -94,6 +94,8 @@ DeviceConfig DeviceConfig::FromEnvironment() {
     std::string exit_after = Environment("VELKA_EXIT_AFTER");
     if (!exit_after.empty()) config.exit_after_ms = static_cast<std::uint32_t>(std::strtoul(exit_after.c_str(), nullptr, 10));
     config.screenshot = Environment("VELKA_SCREENSHOT");
+    std::string page_wait = Environment("VELKA_PAGE_WAIT");
+    if (!page_wait.empty()) config.page_wait_ms = static_cast<std::uint32_t>(std::strtoul(page_wait.c_str(), nullptr, 10));
     config.start_url = Environment("VELKA_START_URL");
     config.clock = Environment("VELKA_CLOCK");
     config.menu_commands = NumberList(Environment("VELKA_MENU_COMMANDS"));

@@ -24,6 +24,9 @@ inline constexpr int kHighestDpi = 1200;
 //   VELKA_EXIT_AFTER=MS   ask the application to quit after MS milliseconds
 //   VELKA_SCREENSHOT=FILE write the screen to FILE once the page is done,
 //                         then quit
+//   VELKA_PAGE_WAIT=MS    the longest the screenshot, the menu commands and
+//                         each input step wait for the page to be done
+//                         (default 15000; a page that never settles)
 //   VELKA_START_URL=URL   URL handed over as a second start would hand it
 //   VELKA_CLOCK=TEXT      the task bar shows TEXT in place of the time
 //                         (screenshots that must not change by the minute)
@@ -37,6 +40,8 @@ inline constexpr int kHighestDpi = 1200;
 //                         press and release of the pointer at screen point
 //                         X, Y; a modal dialog waiting with a text field
 //                         takes them first, one at a time
+inline constexpr std::uint32_t kDefaultPageWaitMs = 15000;
+
 struct DeviceConfig {
     bool headless = true;
     std::string root;
@@ -56,6 +61,10 @@ struct DeviceConfig {
     std::string clock;
     std::uint32_t exit_after_ms = 0;
     std::string screenshot;
+    // The longest wait for the page to be done before the screenshot, the
+    // menu commands or an input step go ahead anyway (a page that never
+    // settles: an endless timer, an animation).
+    std::uint32_t page_wait_ms = kDefaultPageWaitMs;
     std::string start_url;
     std::vector<unsigned> menu_commands;
     std::vector<ScriptedInput> input;

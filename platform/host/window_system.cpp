@@ -19,10 +19,6 @@ namespace {
 
 std::atomic<WindowSystem*> GlobalCurrentSystem{nullptr};
 
-// The configured menu commands and the screenshot each wait for the page to
-// be done, but never longer than this (a page that never settles: an
-// endless timer, an animation).
-constexpr std::uint32_t kPageDoneLongestWaitMs = 15000;
 // A timer of the page due within this time still counts as work to come.
 constexpr std::uint32_t kPageTimerHorizonMs = 100;
 
@@ -52,7 +48,7 @@ WindowSystem::WindowSystem(const DeviceConfig& config)
       backend_(MakeBackend(config, *this)),
       screenshot_pending_(!config.screenshot.empty()),
       menu_commands_pending_(!config.menu_commands.empty()),
-      screenshot_deadline_(TickCount() + kPageDoneLongestWaitMs),
+      screenshot_deadline_(TickCount() + config.page_wait_ms),
       keys_down_(256, false),
       key_state_(256, false) {
     if (!config_.root.empty()) {
@@ -472,7 +468,7 @@ void WindowSystem::ChooseMenuCommands() {
     }
     for (unsigned command : config_.menu_commands) PostMessage(window, kWmCommand, command, 0);
     // The page the commands change gets a longest wait of its own.
-    screenshot_deadline_ = TickCount() + kPageDoneLongestWaitMs;
+    screenshot_deadline_ = TickCount() + config_.page_wait_ms;
 }
 
 bool WindowSystem::ChooseMenuCommandsInDialog() {
@@ -506,7 +502,7 @@ void WindowSystem::GiveNextInput() {
         InjectKeyPress(step.key);
     }
     // What the step changes gets a longest wait of its own.
-    screenshot_deadline_ = TickCount() + kPageDoneLongestWaitMs;
+    screenshot_deadline_ = TickCount() + config_.page_wait_ms;
 }
 
 void WindowSystem::SetPageDoneCheck(PageDoneCheck* check) {

@@ -24,6 +24,13 @@ TEST(DeviceConfig, ATestsDotsPerInchReplaceTheProfilesOwnWithinTheirRange) {
     unsetenv("VELKA_PROFILE");
 }
 
+TEST(DeviceConfig, ThePagesLongestWaitIsFifteenSecondsUnlessGiven) {
+    EXPECT_EQ(host::DeviceConfig::FromEnvironment().page_wait_ms, 15000u);
+    setenv("VELKA_PAGE_WAIT", "120000", 1);
+    EXPECT_EQ(host::DeviceConfig::FromEnvironment().page_wait_ms, 120000u);
+    unsetenv("VELKA_PAGE_WAIT");
+}
+
 // Keys named as the key setup files name them: a character that is a
 // key's shifted one is that key with Shift held.
 TEST(DeviceConfig, KeysAreNamedAsTheKeySetupFilesNameThem) {

@@ -181,6 +181,11 @@ TEST_F(DiskFaultsTest, AFullDataFolderLeavesThePageShownAndTheFilesWhole) {
     LauncherOptions options;
     options.root = folder_.Path() + "/small";
     options.url = folder_.Path() + "/pictures.html";
+    // Each run ends when its page is done, every picture asked for, however
+    // slowly a loaded machine gets there: the page's longest wait and the
+    // run's only end a run that hangs.
+    options.page_wait_ms = 2 * kRunLimitMs;
+    options.exit_after_ms = 3 * kRunLimitMs;
     fs::create_directories(options.root);
     // In a mount namespace of its own: the full run, a copy of what it left,
     // a second run on the full folder (it must start), and its copy.
@@ -195,7 +200,7 @@ TEST_F(DiskFaultsTest, AFullDataFolderLeavesThePageShownAndTheFilesWhole) {
     }
     LineProcess run;
     ASSERT_TRUE(run.Start({"unshare", "-m", "--propagation", "private", "/bin/sh", "-c", script}));
-    ASSERT_EQ(run.WaitExit(2 * kRunLimitMs), 0) << run.Output();
+    ASSERT_EQ(run.WaitExit(2 * static_cast<int>(options.exit_after_ms)), 0) << run.Output();
     const std::string output = run.Output();
     for (const char* step : {"first", "second"}) {
         SCOPED_TRACE(step);

@@ -192,6 +192,7 @@ std::string LauncherShellCommand(const LauncherOptions& options) {
     std::ostringstream command;
     command << "env VELKA_CLOCK=9:41 " << Quoted(VELKA_LAUNCHER_PATH) << " --headless --profile qvga --exit-after "
             << options.exit_after_ms << " --root " << Quoted(options.root);
+    if (options.page_wait_ms > 0) command << " --page-wait " << options.page_wait_ms;
     for (const std::string& id : options.menu_commands) command << " --menu-command " << id;
     for (const std::string& key : options.keys) {
         if (key.rfind("click ", 0) == 0) command << " --click " << Quoted(key.substr(6));

@@ -92,6 +92,9 @@ struct LauncherOptions {
     // (--click).
     std::vector<std::string> keys;
     std::uint32_t exit_after_ms = 60000;
+    // The longest wait for the page to be done (--page-wait); 0 leaves the
+    // launcher's own.
+    std::uint32_t page_wait_ms = 0;
     std::map<std::string, std::string> environment;
     // Commands run before the launcher in the same shell (a mount of the
     // data folder, say), inside a mount namespace of its own when set.

@@ -1,6 +1,6 @@
 // velka [--headless] [--profile NAME] [--dpi N] [--root DIR]
 //       [--screenshot FILE] [--menu-command ID]... [--key KEY]... [--type TEXT]... [--click X,Y]...
-//       [--exit-after MS]
+//       [--page-wait MS] [--exit-after MS]
 //       [URL | FILE]
 //
 // Links the browser library and calls its start routine. The library reads
@@ -44,6 +44,9 @@ void PrintUsage(std::FILE* out) {
         "                      security password prompt, takes the keys first)\n"
         "  --click X,Y         for tests: press and release the pointer at screen\n"
         "                      point X,Y, in order with the keys of --key\n"
+        "  --page-wait MS      wait at most MS milliseconds for the page to be done\n"
+        "                      before the screenshot, menu commands and keys\n"
+        "                      (default 15000)\n"
         "  --exit-after MS     quit after MS milliseconds\n"
         "  --help              this text\n",
         out);
@@ -167,6 +170,11 @@ int main(int argc, char** argv) {
         } else if (option == "--exit-after") {
             if (!IsNumber(value("VELKA_EXIT_AFTER").c_str())) {
                 std::fprintf(stderr, "velka: --exit-after takes milliseconds\n");
+                return 2;
+            }
+        } else if (option == "--page-wait") {
+            if (!IsNumber(value("VELKA_PAGE_WAIT").c_str())) {
+                std::fprintf(stderr, "velka: --page-wait takes milliseconds\n");
                 return 2;
             }
         } else if (!option.empty() && option[0] == '-') {
