@@ -8,7 +8,6 @@
 #include "ecmascript/compiler/compile_context.h"
 #include "ecmascript/gc/garbage_collector.h"
 #include "ecmascript/numbers/decimal_big_int.h"
-#include "ecmascript/regexp/match_state.h"
 #include "ecmascript/values/shared_strings.h"
 #include "ecmascript/values/string_value.h"
 
@@ -62,7 +61,6 @@ void ShutdownEngineState() {
     CompileContext::FreeSpare();
     state.name_table.Free();
     ReleaseConversionMemory();
-    ReleaseMatchMemory();
 }
 
 void MarkEngineShutDown() {

@@ -7,10 +7,6 @@ namespace velka {
 
 namespace {
 
-// The chunk and the record block a finished search left for the next one.
-thread_local MatchState::FrameChunk* GlobalKeptChunk = nullptr;
-thread_local MatchState::RecordBlock* GlobalKeptBlock = nullptr;
-
 void MarkList(CaptureRecord* record) {
     for (; record && !record->marked; record = record->next) record->marked = true;
 }
@@ -20,51 +16,28 @@ void MarkList(CaptureRecord* record) {
 MatchState::MatchState(const char16_t* text, int length, bool multiline, bool ignore_case,
                        const MatchLimits& limits)
     : text(text), length(length), multiline(multiline), ignore_case(ignore_case), limits(limits) {
-    if (GlobalKeptChunk) {
-        spare_chunks = GlobalKeptChunk;
-        spare_chunks->next = nullptr;
-        GlobalKeptChunk = nullptr;
-    }
-    if (GlobalKeptBlock) {
-        // Counts as the first block added.
-        record_blocks = GlobalKeptBlock;
-        record_blocks->previous = nullptr;
-        records_used = 0;
-        countdown = 0;
-        GlobalKeptBlock = nullptr;
-    }
+    spare_chunks = reinterpret_cast<FrameChunk*>(own_chunk_);
+    spare_chunks->next = nullptr;
+    own_block_.previous = nullptr;
+    record_blocks = &own_block_;
     Push(kFrameBottom);
 }
 
 MatchState::~MatchState() {
+    const auto* own_chunk = reinterpret_cast<const FrameChunk*>(own_chunk_);
     FrameChunk* lists[] = {chunk, spare_chunks};
     for (FrameChunk* list : lists) {
         while (list) {
             FrameChunk* next = list->next;
-            if (GlobalKeptChunk) {
-                Deallocate(list);
-            } else {
-                GlobalKeptChunk = list;
-            }
+            if (list != own_chunk) Deallocate(list);
             list = next;
         }
     }
     while (record_blocks) {
         RecordBlock* previous = record_blocks->previous;
-        if (GlobalKeptBlock) {
-            Deallocate(record_blocks);
-        } else {
-            GlobalKeptBlock = record_blocks;
-        }
+        if (record_blocks != &own_block_) Deallocate(record_blocks);
         record_blocks = previous;
     }
-}
-
-void ReleaseMatchMemory() {
-    Deallocate(GlobalKeptChunk);
-    GlobalKeptChunk = nullptr;
-    Deallocate(GlobalKeptBlock);
-    GlobalKeptBlock = nullptr;
 }
 
 void MatchState::ThrowTooComplex() {

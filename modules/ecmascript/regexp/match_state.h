@@ -78,12 +78,10 @@ struct MatchLimits {
 // "implementation limit" error.
 inline constexpr int kStatusMatchTooComplex = -4003;
 
-// Frees the frame chunk and the record block kept for the next search
-// (searches keep one of each so that most of them allocate nothing).
-void ReleaseMatchMemory();
-
 // The state of one search: the text, the current match attempt, the stack
 // of choice points in chunks and the capture records with their collector.
+// The first chunk and the first record block are part of the state, so
+// that most searches allocate nothing.
 struct MatchState {
     static constexpr int kFramesPerChunk = 50;
     static constexpr int kRecordsPerBlock = 32;
@@ -154,9 +152,9 @@ struct MatchState {
     // The newest block is handed out from its front, `records_used` of it
     // so far; records freed by a collection go to the free list.
     RecordBlock* record_blocks = nullptr;
-    int records_used = kRecordsPerBlock;
+    int records_used = 0;
     CaptureRecord* free_records = nullptr;
-    int countdown = 1;  // blocks still to add before the next collection
+    int countdown = 0;  // blocks still to add before the next collection
 
     int position = 0;
     CaptureRecord* captures = nullptr;
@@ -182,6 +180,10 @@ private:
     CaptureRecord* NewRecord();
     void AddRecordBlock();
     void CollectRecords();
+
+    // Raw room like an allocated chunk's: its frames are written as pushed.
+    alignas(FrameChunk) unsigned char own_chunk_[sizeof(FrameChunk)];
+    RecordBlock own_block_;
 };
 
 }  // namespace velka

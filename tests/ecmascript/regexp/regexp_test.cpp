@@ -611,6 +611,26 @@ TEST(RegExpTest, OutOfMemoryIsThrownAndNothingLeaks) {
     FreePattern(pattern);
 }
 
+// A search within the state's own frame chunk and record block allocates
+// nothing; one that needs more still finishes and frees what it took.
+TEST(RegExpTest, SmallSearchesAllocateNothing) {
+    CompiledPattern pattern;
+    InitPattern(pattern);
+    ASSERT_EQ(0, CompilePattern(pattern, u"((a)|(b))*c", nullptr, 0, 0));
+    int results[8] = {};
+    SetAllocationFailureHook([](std::size_t) { return true; });
+    const int pairs = ExecutePatternInto(pattern, u"xabac", 5, 0, results);
+    SetAllocationFailureHook(nullptr);
+    EXPECT_EQ(4, pairs);
+    EXPECT_EQ(1, results[0]);
+    EXPECT_EQ(4, results[1]);
+    std::u16string text;
+    for (int i = 0; i < 500; ++i) text += u"ab";
+    EXPECT_EQ(4, ExecutePatternInto(pattern, (text + u"c").c_str(), 1001, 0, results));
+    EXPECT_EQ(1000, results[1]);
+    FreePattern(pattern);
+}
+
 }  // namespace
 }  // namespace velka
 
