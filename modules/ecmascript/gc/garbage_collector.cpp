@@ -193,6 +193,9 @@ bool SweepChunk(GcChunk* chunk) {
     GcHeap& heap = EngineHeap();
     uintptr_t run_start = 0;
     size_t run_bytes = 0;
+    // Summed here and added once: the finalisers and the free lists the
+    // loop calls keep the heap's own field from staying in a register.
+    size_t live_bytes = 0;
     auto flush_run = [&] {
         if (run_bytes) {
             PutFreeBlock(reinterpret_cast<void*>(run_start), run_bytes);
@@ -216,7 +219,7 @@ bool SweepChunk(GcChunk* chunk) {
                 cleared &= ~kHeaderHostTraced;
             }
             *header = cleared;
-            heap.live_bytes += bytes;
+            live_bytes += bytes;
             flush_run();
         } else {
             FinaliseBlock(header);
@@ -225,6 +228,7 @@ bool SweepChunk(GcChunk* chunk) {
         }
         at += bytes;
     }
+    heap.live_bytes += live_bytes;
     if (run_bytes == chunk->end - chunk->first) return false;
     flush_run();
     return true;

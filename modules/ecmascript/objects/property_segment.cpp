@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "ecmascript/gc/garbage_collector.h"
+#include "ecmascript/gc/mark_push.h"
 
 namespace velka {
 
@@ -55,7 +56,7 @@ void TraceSegmentSlots(const PropertySegment* segment) {
         GcMarkOnly(segment->Name(LowestSlot(names)));
     }
     for (uint32_t cells = attributes & SlotBits(kCellTagBit); cells != 0; cells &= cells - 1) {
-        GcPush(segment->Value(LowestSlot(cells)).AsPointer());
+        GcPushInline(segment->Value(LowestSlot(cells)).AsPointer());
     }
 }
 
