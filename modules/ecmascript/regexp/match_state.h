@@ -30,13 +30,13 @@ enum ContinuationKind : int {
 // What to do when the current node has matched. `restore` points at the
 // continuation saved in a frame below, which stays on the stack for as long
 // as this continuation can run.
+// Frames copy it whole, so it is kept to 32 bytes.
 struct Continuation {
     int kind = kContinueAccept;
     int start = 0;      // iteration: its start position; group end: the group's start
     int mandatory = 0;  // iteration: mandatory iterations left
     int allowed = 0;    // iteration: iterations still allowed
-    int group = 0;      // group end: the group index
-    PatternNode* node = nullptr;  // go on with this node, or the quantifier
+    PatternNode* node = nullptr;  // go on with this node, or the quantifier, or the group
     const Continuation* restore = nullptr;
 };
 

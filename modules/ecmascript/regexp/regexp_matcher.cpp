@@ -263,7 +263,7 @@ Step Run(MatchState& s) {
                 Continuation end;
                 end.kind = kContinueGroupEnd;
                 end.start = s.position;
-                end.group = node->group.index;
+                end.node = node;
                 end.restore = &frame->continuation;
                 s.continuation = end;
                 node = node->group.sub;
@@ -319,7 +319,7 @@ Step Apply(MatchState& s) {
                 return Iterate(s, quantifier, mandatory, allowed, true);
             }
             case kContinueGroupEnd:
-                s.captures = s.Prepend(k.group + 1, k.start, s.position - 1, s.captures);
+                s.captures = s.Prepend(k.node->group.index + 1, k.start, s.position - 1, s.captures);
                 s.continuation = *k.restore;
                 continue;
             default:
