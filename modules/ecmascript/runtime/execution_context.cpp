@@ -165,15 +165,17 @@ void ExecutionContext::SetRegExpGroups(StringValue* const groups[9]) {
     if (!constructor) return;
     ScriptEngineState& state = EngineState();
     RegExpGroupSlots& known = regexp_group_slots_;
-    const bool remembered =
-        known.constructor == constructor && known.collections == state.heap.statistics.collections;
+    const uint32_t collections = state.heap.statistics.collections;
+    const bool remembered = known.constructor == constructor && known.collections == collections;
     known.constructor = constructor;
-    known.collections = state.heap.statistics.collections;
+    known.collections = collections;
     // The names "$1" to "$9" follow each other in the predefined table.
     InternedName* const* names = state.predefined_names + static_cast<int>(PredefinedName::kDollar1);
+    // Read once: the stores into the segments below could alias them.
+    StringValue* const empty = state.empty_string;
     for (int i = 0; i < 9; ++i) {
-        InternedName* name = names[i];
-        StringValue* text = groups[i] ? groups[i] : state.empty_string;
+        InternedName* const name = names[i];
+        StringValue* const text = groups[i] ? groups[i] : empty;
         PropertySegment* segment = known.segments[i];
         int32_t slot = known.slots[i];
         if (!remembered || !segment->HoldsName(slot, name)) {
@@ -187,11 +189,13 @@ void ExecutionContext::SetRegExpGroups(StringValue* const groups[9]) {
             segment = known.segments[i] = found.segment;
             slot = known.slots[i] = found.slot;
         }
-        // As the constructor's own put would: a ReadOnly property keeps its
-        // value. Most matches leave the empty groups as they were.
-        ScriptValue old = segment->Value(slot);
-        if ((old.IsString() && old.AsString() == text) || (segment->Attributes(slot) & kAttributeReadOnly)) continue;
-        segment->SetValue(slot, ScriptValue::String(text));
+        // Most matches leave the texts as they were: the same string is the
+        // same payload under the string tag. As the constructor's own put
+        // would, a ReadOnly property keeps its value.
+        const ScriptValue value = ScriptValue::String(text);
+        if (segment->payloads[slot] == value.payload && segment->Value(slot).IsString()) continue;
+        if (segment->Attributes(slot) & kAttributeReadOnly) continue;
+        segment->SetValue(slot, value);
     }
 }
 
