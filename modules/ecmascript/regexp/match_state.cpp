@@ -16,8 +16,9 @@ void MarkList(CaptureRecord* record) {
 MatchState::MatchState(const char16_t* text, int length, bool multiline, bool ignore_case,
                        const MatchLimits& limits)
     : text(text), length(length), multiline(multiline), ignore_case(ignore_case), limits(limits) {
-    spare_chunks = reinterpret_cast<FrameChunk*>(own_chunk_);
-    spare_chunks->next = nullptr;
+    // The own chunk is the current one from the start, empty.
+    chunk = reinterpret_cast<FrameChunk*>(own_chunk_);
+    chunk->next = nullptr;
     own_block_.previous = nullptr;
     record_blocks = &own_block_;
     Push(kFrameBottom);

@@ -105,7 +105,7 @@ struct MatchState {
     // continuation.
     MatchFrame* Push(int kind) {
         if (++frame_count > limits.max_frames) ThrowTooComplex();
-        if (!chunk || top == kFramesPerChunk - 1) {
+        if (top == kFramesPerChunk - 1) {
             NextChunk();
         } else {
             ++top;
