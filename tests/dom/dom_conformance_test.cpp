@@ -948,14 +948,16 @@ protected:
     // Runs the group's page: the launcher's output and the seconds it took.
     // The launcher quits by itself after five minutes, so a page that never
     // ends fails its group; the slowest group takes over a minute in a
-    // sanitized build on a loaded machine.
+    // sanitized build on a loaded machine, so the screenshot waits for the
+    // page as long (by default it would be taken after 15 seconds, before
+    // the group's script has written its answers).
     std::string Run(const Group& group) {
         const std::string base = root_ + "/" + group.interface;
         std::ofstream(base + ".html") << PageOf(group);
         int status = -1;
         const auto start = std::chrono::steady_clock::now();
         std::string output =
-            RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --headless --exit-after 300000 --screenshot '" +
+            RunCommand(std::string(VELKA_LAUNCHER_PATH) + " --headless --page-wait 300000 --exit-after 300000 --screenshot '" +
                            base + ".png' --root '" + base + "_device' '" + base + ".html' 2>&1",
                        status);
         if (status != 0) output += "\nstatus " + std::to_string(status);
