@@ -87,6 +87,25 @@ TEST(LineTest, HeightsRaiseTheBaselineAndTheLine) {
     EXPECT_EQ(line.overflow & ~Line::kItemCountMask, Line::kOpenOverflow & ~Line::kItemCountMask);
 }
 
+TEST(LineTest, ARunOfNoHeightAboveTheBaselineSetsIt) {
+    // Text of line-height 0 reaches 6 above its baseline and 6 up from
+    // below it: the line is 0 high with the baseline 6 below its top. A
+    // later run of no height standing lower deepens the line; one reaching
+    // higher raises the baseline.
+    Line line;
+    line.AddHeights(20, 0, 1, 6, -6);
+    EXPECT_EQ(line.baseline, 6);
+    EXPECT_EQ(line.height, 0);
+    line.AddHeights(10, 0, 1, 3, -3);
+    EXPECT_EQ(line.baseline, 6);
+    EXPECT_EQ(line.height, 3);
+    line.AddHeights(10, 0, 1, 8, -8);
+    EXPECT_EQ(line.baseline, 8);
+    EXPECT_EQ(line.height, 5);
+    line.AddHeights(10, 0, 1, -2, 2);
+    EXPECT_EQ(line.height, 5) << "a run of no height below the baseline changes nothing";
+}
+
 TEST(LineTest, TheInkRectangleFollowsTheOverflowBits) {
     Line line;
     line.start_x = 10;

@@ -444,6 +444,42 @@ TEST_F(DocumentLayoutTableTest, ALargerFontRaisesTheBaselineAndTheLine) {
            "    line 0,0 98/480 h40 b31\n");
 }
 
+TEST_F(DocumentLayoutTableTest, TextOfLineHeightZeroStandsHalfItsFontAboveTheLine) {
+    // At line-height 0 the 16-pixel text (ascent 15, descent 4) stands
+    // 15 + (0 - 19) / 2 = 6 above the baseline and 6 below it: each line is
+    // 0 high with its baseline 6 below its top, so the glyphs reach from 9
+    // above the line to 10 below it. Two words 30 wide make two lines at
+    // one place; the paragraph after starts where they do. A span of the
+    // 8-pixel face (ascent 8, descent 2) at line-height 0 stands 3 above
+    // and 3 below its baseline: its line keeps the baseline at 6 and
+    // reaches 3 below it. (The lines were 0 high with the baseline at the
+    // top, the text 6 pixels too high.)
+    ASSERT_EQ(CharWidth(8), 5);
+    MarkupElement* root = Root();
+    Block(root, u"line-height:0;width:30px", u"aa bb");
+    MarkupElement* mixed = Block(root, u"line-height:0", u"cc ");
+    Text(Element(kTagSpan, mixed, u"font-family:monospace;font-size:8px"), u"dd");
+    Block(root, u"", u"ee");
+    Expect(root,
+           "DIV 0,0 240x23\n"
+           "  P 0,0 30x0\n"
+           "    line 0,0 20/30 h0 b6\n"
+           "    line 0,0 20/30 h0 b6\n"
+           "  P 0,0 240x3\n"
+           "    line 0,0 40/240 h3 b6\n"
+           "  P 0,3 240x20\n"
+           "    line 0,0 20/240 h20 b15\n",
+           "DIV 0,0 480x23\n"
+           "  P 0,0 30x0\n"
+           "    line 0,0 20/30 h0 b6\n"
+           "    line 0,0 20/30 h0 b6\n"
+           "  P 0,0 480x3\n"
+           "    line 0,0 40/480 h3 b6\n"
+           "  P 0,3 480x20\n"
+           "    line 0,0 20/480 h20 b15\n");
+    EXPECT_NE(WalkWords(root).find("aa@0,6 bb@0,6 cc@0,6 "), std::string::npos);
+}
+
 TEST_F(DocumentLayoutTableTest, ASmallerFontWithALargeLineHeightDeepensTheLine) {
     // The 8-pixel face has characters 5 wide, ascent 8 and descent 2: in
     // the inherited line height of 20 its text stands 8 + (20 - 8 - 2) / 2

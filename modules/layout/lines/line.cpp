@@ -10,8 +10,10 @@ void Line::AddHeights(int extent, int gap, int count, int ascent, int descent) {
     used_width = static_cast<std::int16_t>(used_width + extent + gap);
     flags = static_cast<std::uint16_t>((flags & ~kTrailingSpaceMask) | (gap & kTrailingSpaceMask));
     overflow = (overflow & ~kItemCountMask) | ((overflow + static_cast<std::uint32_t>(count)) & kItemCountMask);
-    if (ascent + descent < 1) return;
-    if (height == 0) {
+    // A run of no height still sets the baseline when it reaches above it
+    // (text of line-height 0 stands half its font's height above the line).
+    if (ascent + descent < 1 && ascent < 1) return;
+    if (height == 0 && baseline == 0) {
         baseline = static_cast<std::int16_t>(ascent);
     } else if (ascent > baseline) {
         height = static_cast<std::int16_t>(height + ascent - baseline);

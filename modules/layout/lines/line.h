@@ -44,8 +44,8 @@ public:
 
     // Adds a committed run: the used width grows by the extent and the gap
     // (the space before the next run, kept as the trailing white space),
-    // the piece count by count; an ascent and descent that make a height
-    // raise the baseline and the height.
+    // the piece count by count; an ascent and descent that make a height,
+    // or an ascent above the baseline, raise the baseline and the height.
     void AddHeights(int extent, int gap, int count, int ascent, int descent);
     int ItemCount() const { return static_cast<int>(overflow & kItemCountMask); }
     int TrailingSpace() const { return flags & kTrailingSpaceMask; }
