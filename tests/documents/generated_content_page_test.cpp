@@ -1,7 +1,8 @@
 // Generated content of a page in the desktop rendering: a pseudo-element
 // whose display makes it a table part stands in the anonymous table that
-// layout puts around it and keeps its content, the page settles, and a
-// cell shows on a line of its own.
+// layout puts around it and keeps its content, the page settles, and the
+// content shows on a line of its own (in the anonymous cell that layout
+// puts around the text of a row or a row group).
 
 #include <string>
 
@@ -32,6 +33,12 @@ protected:
                                      : TextOf(at);
         return text;
     }
+    // The first text node inside the element, through those wrappers.
+    static MarkupElement* FirstText(MarkupElement* element) {
+        for (MarkupElement* at = element->FirstChildElement(); at; at = at->NextSiblingElement())
+            if (MarkupElement* text = at->IsTextNode() ? at : FirstText(at)) return text;
+        return nullptr;
+    }
 };
 
 TEST_F(GeneratedContentPageTest, PseudoElementsMadeTablePartsKeepTheirContentAndThePageSettles) {
@@ -44,7 +51,7 @@ TEST_F(GeneratedContentPageTest, PseudoElementsMadeTablePartsKeepTheirContentAnd
             // screenshot's longest wait.
             TopLevelDocument* document =
                 Show(std::string("<style>.g:") + side + " { content: 'Made'; display: " + display +
-                         " }</style><div id=d class=g>Text</div><div id=plain>Text</div>",
+                         " }</style><div id=d class=g>Text</div><div id=plain>Made</div>",
                      0);
             ASSERT_NE(document, nullptr);
             MarkupElement* div = document->GetParserDriver()->FindElementById(u"d");
@@ -55,9 +62,22 @@ TEST_F(GeneratedContentPageTest, PseudoElementsMadeTablePartsKeepTheirContentAnd
             EXPECT_NE(pseudo->GetLayoutBox(), nullptr);
             const ElementRectangle made = BoxOf(document, u"d");
             const ElementRectangle plain = BoxOf(document, u"plain");
-            if (display == "table-cell") {
-                EXPECT_GE(made.bottom - made.top, 2 * (plain.bottom - plain.top)) << "a line of its own";
-            }
+            EXPECT_GE(made.bottom - made.top, 2 * (plain.bottom - plain.top)) << "a line of its own";
+            // The generated text has a box of the plain text's size.
+            // (Inside a row or a row group its cell was hidden as a child
+            // of an element with generated content: the anonymous table
+            // stayed 0 by 0.)
+            MarkupElement* text = FirstText(pseudo);
+            MarkupElement* plain_text = FirstText(document->GetParserDriver()->FindElementById(u"plain"));
+            ASSERT_NE(text, nullptr);
+            ASSERT_NE(plain_text, nullptr);
+            ElementRectangle shown;
+            ElementRectangle expected;
+            text->GetBoxRectangle(document->GetDocumentTree(), BoxRectangleKind::kBorder, shown);
+            plain_text->GetBoxRectangle(document->GetDocumentTree(), BoxRectangleKind::kBorder, expected);
+            EXPECT_GT(shown.right - shown.left, 0);
+            EXPECT_EQ(shown.right - shown.left, expected.right - expected.left);
+            EXPECT_EQ(shown.bottom - shown.top, expected.bottom - expected.top);
         }
     }
 }

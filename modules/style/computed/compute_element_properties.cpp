@@ -167,7 +167,12 @@ void FixDisplay(MarkupElement* element, CascadedProps& r, const CascadedProps& p
         if (!(r.specified_flags & kSpecifiedMarginBottom)) r.margin_bottom = 0;
         r.float_side = kCssKeywordNone;
     }
-    bool ordinary = element->PseudoElementKind() == 0 && !(element->Flags() & kElementGeneratedFlag);
+    // An element whose content is generated hides its own children; the
+    // generated nodes show, and so do the anonymous table parts that layout
+    // puts around them (a cell around the text of a table-row
+    // pseudo-element).
+    bool ordinary = element->PseudoElementKind() == 0 && !(element->Flags() & kElementGeneratedFlag) &&
+                    element->InsertedBy() != kInsertedByLayout;
     if ((p.content || p.replace) && ordinary) {
         r.display = kCssKeywordNone;
     } else if (r.display == kCssKeywordTableCaption && !ParentIsTableForCaption(p.display)) {
