@@ -76,6 +76,14 @@ TEST_F(ComputedPropertiesTest, LengthsAndPercentages) {
         {u"line-height: 1.5", [](const CascadedProps& r) -> std::int64_t { return r.line_height; }, -1500},
         {u"line-height: normal", [](const CascadedProps& r) -> std::int64_t { return r.line_height; }, 0x7fffffff},
         {u"line-height: 20px", [](const CascadedProps& r) -> std::int64_t { return r.line_height; }, 20000},
+        // Fractions too fine for the hundredths a line height and a vertical
+        // offset keep: an absolute length moves to a unit where it is whole,
+        // another keeps its whole part (they were cut to 20.47 units).
+        {u"line-height: 25.4mm", [](const CascadedProps& r) -> std::int64_t { return r.line_height; }, 96000},
+        {u"line-height: 30.5px", [](const CascadedProps& r) -> std::int64_t { return r.line_height; }, 30000},
+        {u"vertical-align: 25.4mm",
+         [](const CascadedProps& r) -> std::int64_t { return r.vertical_align * 1000 + r.vertical_align_offset; },
+         96},
         {u"margin-left: 10%", [](const CascadedProps& r) -> std::int64_t { return r.margin_left; }, 30},
         {u"margin-left: auto",
          [](const CascadedProps& r) -> std::int64_t { return r.specified_flags & kSpecifiedMarginLeftAuto; },

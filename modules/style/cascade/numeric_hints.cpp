@@ -93,8 +93,9 @@ struct AbsoluteUnit {
 constexpr AbsoluteUnit kAbsoluteUnits[] = {
     {kCssUnitPt, 1.0}, {kCssUnitMm, 7.2 / 2.54}, {kCssUnitPc, 12.0}, {kCssUnitCm, 72.0 / 2.54}, {kCssUnitIn, 72.0}};
 
-// A quad's item keeps its fraction only while the hundredths fit a pair, so
-// 25.4mm would be held as 25mm, a few pixels short. An absolute length with
+// A quad's item, or a limited pair's, keeps its fraction only while the
+// hundredths fit a pair, so 25.4mm would be held as 25mm, a few pixels short
+// (or, limited, as 20.47mm). An absolute length with
 // such a fraction is held in another absolute unit instead: one where it is
 // whole (25.4mm is 72pt), else the finest whose hundredths fit, else whole
 // points.
@@ -149,11 +150,13 @@ bool PrepareItem(int group, int count, int k, CssHintItem* items) {
                     : 0;
     float number = declaration->GetValues(index);
     int unit = declaration->GetValueUnit(index);
-    if (quad) KeepAbsoluteFraction(number, unit);
+    // Items that cannot grow wide hold their hundredths only while they fit.
+    const bool bounded = quad || IsLimitedPair(group);
+    if (bounded) KeepAbsoluteFraction(number, unit);
     item.unit_index = CssUnitToIndex(unit);
     bool wide = quad && item.unit_index >= 4;
     double hundred = 100.0 * static_cast<double>(number);
-    if (number != std::trunc(number) && (!quad || FitsPair(hundred))) {
+    if (number != std::trunc(number) && (!bounded || FitsPair(hundred))) {
         item.value = RoundToNearest(hundred);
         item.hundredths = true;
     } else {
