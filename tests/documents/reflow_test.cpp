@@ -3,6 +3,7 @@
 // loads (and at once when the load ends first); style sheets hold the reflow back until they arrive or the wait
 // ends; what waits for the end of a reflow is told once.
 
+#include <chrono>
 #include <cstdlib>
 
 #include "doctree/document/parser_driver.h"
@@ -109,11 +110,18 @@ TEST_F(ReflowTest, WhileThePageLoadsTheReflowWaits200Ms) {
     ASSERT_NE(document, nullptr);
     ASSERT_EQ(window_->Holder()->LoadState(), DocumentHolder::kShown);
     int passes = document->LayoutPassCount();
+    const auto asked = std::chrono::steady_clock::now();
     for (int i = 0; i < 5; ++i) document->PostReflowMessage();
     Drain();
-    EXPECT_EQ(document->LayoutPassCount(), passes) << "the reflow is not due yet";
-    RunFor(300);
-    EXPECT_EQ(document->LayoutPassCount(), passes + 1);
+    // A machine loaded by parallel tests may take the 200 ms for this alone.
+    if (std::chrono::steady_clock::now() - asked < std::chrono::milliseconds(150)) {
+        EXPECT_EQ(document->LayoutPassCount(), passes) << "the reflow is not due yet";
+    }
+    ASSERT_TRUE(RunUntil([&] { return document->LayoutPassCount() > passes; }));
+    // The timer counts whole milliseconds of the tick count.
+    EXPECT_GE(std::chrono::steady_clock::now() - asked, std::chrono::milliseconds(198)) << "the reflow waited";
+    RunFor(100);
+    EXPECT_EQ(document->LayoutPassCount(), passes + 1) << "five requests, one pass";
     handler_->Finish();
     Drain();
 }
