@@ -134,8 +134,9 @@ protected:
     }
 
     // Handles messages until every page is done and painted and the program
-    // idle, as the screenshot option waits; false when that takes longer
-    // than the screenshot's longest wait.
+    // idle, as the screenshot option waits; false after a minute. The bound
+    // only ends a failing test: a hostile page that takes a second alone
+    // took over 15 on a machine loaded by parallel tests.
     static bool RunUntilPagesDone() {
         return RunUntil(
             [] {
@@ -143,7 +144,7 @@ protected:
                 return !host::PeekMessage(message, nullptr, 0, 0, false) &&
                        GlobalWindowManager->AreAllPagesDoneAndIdle(kPageDoneHorizonMs);
             },
-            15000);
+            60000);
     }
 
     // Ends a test that loaded pages over HTTP as the program's shut-down
