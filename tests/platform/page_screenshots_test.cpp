@@ -432,7 +432,7 @@ protected:
             std::ofstream(data + "/velka.ini") << page.settings;
         }
         std::string shot = base + ".png";
-        std::string options = " --headless --exit-after 60000 --profile " + profile;
+        std::string options = " --headless --page-wait 50000 --exit-after 60000 --profile " + profile;
         if (desktop) options += " --menu-command " + std::to_string(velka::kCommandToggleFitToScreen);
         for (const std::string& key : page.keys) options += " --key '" + key + "'";
         int status = -1;
