@@ -488,5 +488,47 @@ TEST_F(PositionedLayoutTest, BlocksInARelativeInlineElementMoveWithIt) {
            "  line 0,40 10/480 h20 b15\n");
 }
 
+TEST_F(PositionedLayoutTest, AnAutomaticWidthIsAtLeastTheContentsLeastWidth) {
+    // The containing block's padding box is 206 wide, from (2, 2). A box of automatic
+    // width shrinks to its content, but never below the content's least
+    // width (its widest word or fixed-width child), even where that reaches
+    // past the room the containing block leaves; min-width and max-width
+    // still clamp it. (It took the room, the content sticking out.)
+    struct Case {
+        const char16_t* style;
+        const char16_t* child;
+        const char16_t* text;
+        const char* dump;
+    } cases[] = {
+        // Paddings of 50 around a child 150 wide: 250, past the 206.
+        {u"left:0;top:0;padding:0 50px", u"width:150px;height:10px", u"", "DIV 2,2 250x10\n  DIV 50,0 150x10\n"},
+        // A word of 12 letters, 120 wide, 100 from the left: past the 106.
+        {u"left:100px;top:0", u"", u"abcdefghijkl", "DIV 102,2 120x20\n  line 0,0 120/120 h20 b15\n"},
+        // From the right: the box grows to the left, 2 + 206 - 100 - 120.
+        {u"right:100px;top:0", u"", u"abcdefghijkl", "DIV -12,2 120x20\n  line 0,0 120/120 h20 b15\n"},
+        // max-width still holds it narrower.
+        {u"left:100px;top:0;max-width:50px", u"", u"abcdefghijkl", "DIV 102,2 50x20\n  line 0,0 120/50 h20 b15\n"},
+        // Content narrower than the room: the box shrinks to it.
+        {u"left:100px;top:0", u"", u"ab cd", "DIV 102,2 50x20\n  line 0,0 50/50 h20 b15\n"},
+    };
+    for (const Case& c : cases) {
+        MarkupElement* root = nullptr;
+        MarkupElement* positioned = Positioned(Containing(root), c.style);
+        MarkupElement* inside = positioned;
+        if (*c.child) inside = Element(kTagDiv, positioned, std::u16string(u"display:block;") + c.child);
+        if (*c.text) Text(inside, c.text);
+        const std::string style(c.style, c.style + std::char_traits<char16_t>::length(c.style));
+        for (int width : {240, 480}) {
+            // Shrink-to-fit boxes settle over passes.
+            LayoutAt(root, width);
+            LayoutAt(root, width);
+            (void)Relayout(root);
+            std::ostringstream dump;
+            DumpBox(dump, positioned, 0);
+            EXPECT_EQ(dump.str(), c.dump) << style << " at " << width;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velka

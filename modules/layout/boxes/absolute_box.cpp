@@ -245,10 +245,14 @@ void AbsoluteBox::ResolveWidth(CascadeEntry* level, int& width, LayoutDocument* 
     axis.Solve();
     if (axis.size == Axis::kAuto) {
         // Shrink-to-fit: the width the content wants, at most the room the
-        // given offset leaves.
+        // given offset leaves, but at least the content's least width (its
+        // widest word or fixed-width child), even beyond that room.
         int offset = axis.before != Axis::kAuto ? axis.before : axis.after;
         int room = std::max(block_.width - axis.margin_before - axis.margin_after - axis.edges - offset, 0);
-        axis.size = std::min(room, width);
+        int least = 0;
+        int maximum = 0;
+        if (content && content->GetMinMaxWidths(least, maximum)) least -= axis.edges;
+        axis.size = std::max(std::min(room, width), std::min(least, width));
     }
     axis.Clamp(ClampWidth(axis.size, props), props.margin_left, props.margin_right);
     width = axis.size;
