@@ -88,6 +88,30 @@ TEST_F(ShrinkToFitTest, ABlockChildsHorizontalMarginsCountInTheWidth) {
     }
 }
 
+TEST_F(ShrinkToFitTest, AnAutoMarginCountsNothingInTheWidth) {
+    // A block 30 wide centred (or pushed right) by auto margins: the box
+    // around it ends 30 wide at any width offered, the block at its left
+    // edge. (The first layout's share of the free width was counted: the
+    // box came out wider and the block stood off centre.)
+    struct Case {
+        const char* name;
+        const char16_t* outer;
+        const char16_t* margins;
+    };
+    for (const Case& c : {Case{"float, centred", u"float:left", u"margin:0 auto"},
+                          Case{"float, pushed right", u"float:left", u"margin-left:auto"},
+                          Case{"positioned, centred", u"position:absolute;left:0;top:0", u"margin:0 auto"},
+                          Case{"positioned, pushed right", u"position:absolute;left:0;top:0", u"margin-left:auto"}}) {
+        for (int width : {240, 480}) {
+            MarkupElement* root = FloatRoot();
+            Box(Box(root, c.outer, u""), std::u16string(c.margins) + u";width:30px", u"abc");
+            std::string dump = Settled(root, width);
+            EXPECT_NE(dump.find("  DIV 0,0 30x20\n    DIV 0,0 30x20\n"), std::string::npos)
+                << c.name << " at " << width << "\n" << dump;
+        }
+    }
+}
+
 TEST_F(ShrinkToFitTest, APercentageWidthComesOffTheMarginsFirstInQuirksMode) {
     // width: 50% with margin-left: 10px in 300: 145 in quirks mode (the
     // margins come off the base first), 150 in standards mode.

@@ -105,6 +105,11 @@ public:
     int MarginLeft() const { return margin_left_; }
     int MarginRight() const { return margin_right_; }
     void SetHorizontalMargins(std::int16_t left, std::int16_t right) { margin_left_ = left, margin_right_ = right; }
+    // The part of the box's x that auto margins gave it (its share of the
+    // free width it was placed in): a container that shrinks to its content
+    // leaves it out, since the share shrinks with the container.
+    int AutoMarginShare() const { return auto_margin_share_; }
+    void SetAutoMarginShare(int share) { auto_margin_share_ = static_cast<std::int16_t>(share); }
     // Relatively positioned classes add their stored offset.
     virtual void SetY(std::int32_t y) { y_ = y; }
     virtual void SetRelativeOffsetY(int offset) { (void)offset; }
@@ -159,6 +164,7 @@ private:
     std::int16_t x_ = 0;
     std::int16_t margin_left_ = 0;
     std::int16_t margin_right_ = 0;
+    std::int16_t auto_margin_share_ = 0;
     std::uint32_t flags_ = 0;
     std::int32_t y_ = 0;
 };

@@ -120,13 +120,15 @@ void ContainerContent::PlaceBlockHorizontally(LayoutContext* context, CascadeEnt
     if (!left_auto) {
         MoveDeviceOrigin(context, x, 0);
         block->SetX(block->X() + x);
+        block->SetAutoMarginShare(0);
     } else {
         // The device moves with the block, so that moving back after its
         // layout stays in step.
         int free = available - block->GetWidth() - (right_auto ? 0 : props.margin_right);
-        int shift = x + (free > 0 ? (right_auto ? free / 2 : free) : 0);
-        MoveDeviceOrigin(context, shift, 0);
-        block->SetX(block->X() + shift);
+        int share = free > 0 ? (right_auto ? free / 2 : free) : 0;
+        MoveDeviceOrigin(context, x + share, 0);
+        block->SetX(block->X() + x + share);
+        block->SetAutoMarginShare(share);
     }
     const CascadedProps* own = Owner()->GetLayoutProperties();
     bool fixed = !(props.specified_flags & (kSpecifiedMarginLeftAuto | kSpecifiedMarginLeftPercent)) && own &&

@@ -50,9 +50,10 @@ void ContainerContent::MeasurePreferredWidth(const CascadedProps& props) {
         int child_want = ChildWant(child);
         // A right float stands at the far edge: it wants only its own
         // margin box. Any other child wants room from the left edge to its
-        // right margin's end.
+        // right margin's end, an auto left margin counting 0 (its share of
+        // the free width shrinks with the container).
         bool right_float = box->IsFloat() && static_cast<FloatBox*>(box)->IsRightFloat();
-        int before = right_float ? child->MarginLeft() : child->X() - left_edge;
+        int before = right_float ? child->MarginLeft() : child->X() - left_edge - child->AutoMarginShare();
         want = std::max(want, before + child_want + child->MarginRight());
     }
     int preferred = std::clamp(want + Edges(props), 0, static_cast<int>(kMinimumMask));
