@@ -27,16 +27,19 @@ int CountEntries(const std::string& folder) {
     return count;
 }
 
-// Sorts the open descriptors of a process by what they lead to: sockets,
-// font files, and the rest (files, pipes, event descriptors).
-void CountDescriptorKinds(const std::string& fd_folder, ProcessFigures& figures) {
+// Counts the open descriptors of a process in one reading of its folder,
+// so that the kinds add up: all of them, and of those the sockets and the
+// font files (the rest are files, pipes, event descriptors).
+void CountDescriptors(const std::string& fd_folder, ProcessFigures& figures) {
     DIR* dir = opendir(fd_folder.c_str());
     if (!dir) return;
+    figures.descriptors = 0;
     figures.sockets = 0;
     figures.font_files = 0;
     char target[512];
     while (dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.') continue;
+        ++figures.descriptors;
         const std::string link = fd_folder + "/" + entry->d_name;
         const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
         if (length <= 0) continue;
@@ -159,8 +162,7 @@ ProcessFigures ReadProcessFigures(pid_t pid) {
     std::ifstream status(folder + "/status");
     for (std::string line; std::getline(status, line);)
         if (line.rfind("VmRSS:", 0) == 0) figures.rss_kb = std::atol(line.c_str() + 6);
-    figures.descriptors = CountEntries(folder + "/fd");
-    CountDescriptorKinds(folder + "/fd", figures);
+    CountDescriptors(folder + "/fd", figures);
     figures.threads = CountEntries(folder + "/task");
     return figures;
 }
